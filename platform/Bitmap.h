@@ -1,0 +1,60 @@
+#pragma once
+// An off-screen picture of 0xFFRRGGBB pixels with its drawing surface.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace plotix {
+
+class TCanvas;
+
+class TBitmap : public TObject {
+ public:
+  // Pictures larger than this many pixels are refused by LoadFromFile and
+  // SetSize clamps to it, so no setting can ask for gigabytes.
+  static constexpr std::int64_t MaxPixels = std::int64_t{1} << 28;
+
+  TBitmap();
+  TBitmap(int width, int height);
+  ~TBitmap() override;
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetWidth(int width) { SetSize(width, FHeight); }
+  void SetHeight(int height) { SetSize(FWidth, height); }
+  // Negative sizes count as 0. The allocation is kept when it is large enough;
+  // the whole picture is white afterwards when the size changed.
+  void SetSize(int width, int height);
+
+  TCanvas& Canvas() { return *FCanvas; }
+
+  // Reads BMP, PNG, JPEG, GIF, TGA and PNM files. Answers false, and leaves the
+  // picture as it was, for a missing, empty, truncated or unreadable file.
+  bool LoadFromFile(const std::string& path);
+  // Decodes a picture held in memory; same rules as LoadFromFile.
+  bool LoadFromMemory(const std::uint8_t* data, std::size_t size);
+  // Writes the picture as an 8-bit RGB PNG; answers whether it was written.
+  bool SaveToPng(const std::string& path) const;
+
+  // Row y of the pixels, FWidth words long; rows follow each other without gaps.
+  std::uint32_t* ScanLine(int y) { return FPixels.data() + static_cast<std::size_t>(y) * FWidth; }
+  const std::uint32_t* ScanLine(int y) const {
+    return FPixels.data() + static_cast<std::size_t>(y) * FWidth;
+  }
+  std::uint32_t* Bits() { return FPixels.data(); }
+  const std::uint32_t* Bits() const { return FPixels.data(); }
+
+ private:
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<std::uint32_t> FPixels;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+}  // namespace plotix

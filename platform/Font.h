@@ -1,0 +1,54 @@
+#pragma once
+// Font description. Faces are found through fontconfig (unknown families fall
+// back to the system's sans-serif face) and rendered by FreeType.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Color.h"
+#include "platform/TypeInfo.h"
+#include "platform/Types.h"
+
+namespace plotix {
+
+PLOTIX_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
+using TFontStyles = TSet<TFontStyle>;
+
+class TFont : public TObject {
+ public:
+  // Fonts are sized for a screen of this many pixels per inch.
+  static constexpr int PixelsPerInch = 96;
+
+  const std::string& Name() const { return FName; }
+  void SetName(std::string name) { FName = std::move(name); }
+
+  // Negative: character height in pixels (without internal leading);
+  // positive: cell height in pixels; zero: the default size.
+  int Height() const { return FHeight; }
+  void SetHeight(int height) { FHeight = height; }
+
+  // Size in points; setting it sets a negative Height.
+  int Size() const;
+  void SetSize(int points);
+
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles style) { FStyle = style; }
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color) { FColor = color; }
+
+  void Assign(const TFont& source) { *this = source; }
+
+  friend bool operator==(const TFont& a, const TFont& b) {
+    return a.FName == b.FName && a.FHeight == b.FHeight && a.FStyle == b.FStyle &&
+           a.FColor == b.FColor;
+  }
+
+ private:
+  std::string FName = "MS Sans Serif";
+  int FHeight = -11;  // 8 points
+  TFontStyles FStyle;
+  TColor FColor = clWindowText;
+};
+
+}  // namespace plotix
