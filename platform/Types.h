@@ -6,7 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/TypeInfo.h"
+
 namespace plotix {
+
+PLOTIX_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter);
 
 struct TPoint {
   int X = 0;
