@@ -1,0 +1,29 @@
+#pragma once
+// The seam between the tick routines, which decide which values get ticks and
+// what their labels say, and the scale, which draws them. A routine calls the
+// three steps for each tick in the order that its kind of tick and the
+// scale's orientation require.
+
+#include <string>
+
+namespace plotix {
+
+class TTickPainter {
+ public:
+  virtual ~TTickPainter() = default;
+
+  // Draws the mark of a tick at `value` (long for a main tick) and, when
+  // `store` is set, appends the value to the scale's tick list while it has
+  // room. Remembers the mark's anchor for TickDrawn.
+  virtual void DrawTickMark(double value, bool main, bool store = true) = 0;
+  // Raises the label event (which may replace `text`) and draws the label of
+  // the tick at `value`.
+  virtual void DrawTickLabel(double value, std::string& text) = 0;
+  // Raises the tick event for the last mark drawn, reporting `value`.
+  virtual void TickDrawn(double value) = 0;
+  // Whether the scale runs horizontally (sctXB, sctXT); some routines order
+  // their steps by it.
+  virtual bool Horizontal() const = 0;
+};
+
+}  // namespace plotix
