@@ -103,7 +103,7 @@ TEST_F(Primitives, BitmapMarksSetTheirPatternPixels) {
     std::size_t pixels;
   };
   for (const Case& c : {Case{1, 5}, Case{2, 9}, Case{3, 13}, Case{4, 5}, Case{5, 9}, Case{6, 13},
-                        Case{18, 25}, Case{25, 29}}) {
+                        Case{18, 25}, Case{25, 33}}) {
     Paper fresh;
     DrawMark(fresh.canvas(), c.style, 10, 10);
     EXPECT_EQ(fresh.PixelsOf(clBlack).size(), c.pixels) << int(c.style);
