@@ -34,12 +34,17 @@ class TBitmap : public TObject {
 
   TCanvas& Canvas() { return *FCanvas; }
 
-  // Reads BMP, PNG, JPEG, GIF, TGA and PNM files. Answers false, and leaves the
-  // picture as it was, for a missing, empty, truncated or unreadable file.
+  // Reads BMP, PNG, JPEG, GIF (its first frame), TGA and PNM files (8-bit
+  // samples only); alpha is ignored. Answers false, and leaves the picture exactly as it was, for a
+  // missing, empty, truncated or unreadable file, a directory, and a picture
+  // above MaxPixels or one whose header claims far more pixels than its bytes
+  // could hold.
   bool LoadFromFile(const std::string& path);
   // Decodes a picture held in memory; same rules as LoadFromFile.
   bool LoadFromMemory(const std::uint8_t* data, std::size_t size);
   // Writes the picture as an 8-bit RGB PNG; answers whether it was written.
+  // An empty picture (a side of 0) answers false: PNG cannot store it. A file
+  // that could not be written completely is removed again.
   bool SaveToPng(const std::string& path) const;
 
   // Row y of the pixels, FWidth words long; rows follow each other without gaps.

@@ -106,10 +106,14 @@ class TCanvas {
   TColor Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor color);
 
-  // Text in the canvas font; the text cell is filled with the brush colour
-  // first when the brush is solid.
+  // Text in the canvas font, UTF-8 (malformed bytes show as U+FFFD), placed
+  // by TextAlign. The text cell (TextWidth x TextHeight) is filled with the
+  // brush colour first when the brush is solid; the glyphs are blended in the
+  // font colour. The pen position stays where it was.
   void TextOut(int x, int y, std::string_view text);
+  // The sum of the glyph advances, in whole pixels.
   int TextWidth(std::string_view text);
+  // The font's cell height (ascent + descent), whatever the text, even empty.
   int TextHeight(std::string_view text);
   unsigned TextAlign() const { return FTextAlign; }
   void SetTextAlign(unsigned align) { FTextAlign = align; }

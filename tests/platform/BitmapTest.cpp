@@ -1,1 +1,155 @@
+#include "platform/Bitmap.h"
+
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace plotix {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = PLOTIX_TEST_DATA;
+
+fs::path OutputDir() {
+  const char* env = std::getenv("PLOTIX_TEST_OUTPUT");
+  fs::path dir = env && *env ? fs::path(env) : fs::temp_directory_path() / "plotix_test_output";
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Test names from file names: letters and digits only.
+std::string FileParamName(const testing::TestParamInfo<const char*>& info) {
+  std::string name;
+  for (const char* c = info.param; *c; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name == "_" ? "directory" : name;
+}
+
+std::vector<std::uint32_t> Pixels(const TBitmap& b) {
+  return {b.Bits(), b.Bits() + static_cast<std::size_t>(b.Width()) * b.Height()};
+}
+
+// The pixels of tests/data/pixels_3x2.* (see make_pictures.py), as 0xFFRRGGBB.
+const std::vector<std::uint32_t> kPixels3x2 = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                               0xFFFFFFFF, 0xFF000000, 0xFF123456};
+
+TEST(BitmapTest, SetSizeKeepsTheAllocationWhenShrinking) {
+  TBitmap b(40, 30);
+  const std::uint32_t* before = b.Bits();
+  b.SetSize(20, 10);
+  EXPECT_EQ(b.Bits(), before);
+  EXPECT_EQ(b.Width(), 20);
+  EXPECT_EQ(b.Height(), 10);
+  b.SetSize(40, 30);
+  EXPECT_EQ(b.Bits(), before);
+}
+
+class BitmapLoadTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(BitmapLoadTest, LoadsExactPixels) {
+  TBitmap b(7, 5);
+  ASSERT_TRUE(b.LoadFromFile(kData + "/" + GetParam()));
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Height(), 2);
+  EXPECT_EQ(Pixels(b), kPixels3x2);
+}
+
+// The alpha file has transparent pixels; alpha is ignored, colour kept. The
+// top-down BMP is one stb's header peek reports with a negative height.
+INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapLoadTest,
+                         testing::Values("pixels_3x2.bmp", "pixels_3x2_topdown.bmp", "pixels_3x2.png",
+                                         "pixels_3x2_alpha.png"),
+                         FileParamName);
+
+class BitmapRefuseTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(BitmapRefuseTest, AnswersFalseAndKeepsThePicture) {
+  TBitmap b(2, 1);
+  b.ScanLine(0)[0] = 0xFF010203;
+  b.ScanLine(0)[1] = 0xFF040506;
+  EXPECT_FALSE(b.LoadFromFile(kData + "/" + GetParam()));
+  EXPECT_EQ(b.Width(), 2);
+  EXPECT_EQ(b.Height(), 1);
+  EXPECT_EQ(Pixels(b), (std::vector<std::uint32_t>{0xFF010203, 0xFF040506}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapRefuseTest,
+                         testing::Values("no-such-file.bmp", "empty.png", "pixels_3x2_truncated.bmp",
+                                         "pixels_3x2_truncated.png", "garbage.bmp",
+                                         "gray_2x1_16bit.pgm", "fuzz_pnm16_overread.pgm",
+                                         "."),  // the data directory itself
+                         FileParamName);
+
+TEST(BitmapTest, LoadFromMemoryMatchesLoadFromFile) {
+  const auto bytes = ReadFile(kData + "/pixels_3x2.png");
+  TBitmap b;
+  ASSERT_TRUE(b.LoadFromMemory(bytes.data(), bytes.size()));
+  EXPECT_EQ(Pixels(b), kPixels3x2);
+  EXPECT_FALSE(b.LoadFromMemory(nullptr, 0));
+  EXPECT_FALSE(b.LoadFromMemory(bytes.data(), 0));
+  EXPECT_EQ(Pixels(b), kPixels3x2);
+}
+
+// A header may claim a picture far larger than its bytes: stb would allocate
+// and zero-fill it all and call that success.
+TEST(BitmapTest, RefusesHeadersThatClaimMorePixelsThanTheFileHolds) {
+  auto bytes = ReadFile(kData + "/pixels_3x2.bmp");
+  ASSERT_GE(bytes.size(), 26u);
+  auto setLe32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  TBitmap b(1, 1);
+  setLe32(18, 3000);  // width
+  setLe32(22, 2000);  // height: 6 million pixels from 78 bytes
+  EXPECT_FALSE(b.LoadFromMemory(bytes.data(), bytes.size()));
+  setLe32(18, 1u << 15);
+  setLe32(22, 1u << 14);  // beyond MaxPixels
+  EXPECT_FALSE(b.LoadFromMemory(bytes.data(), bytes.size()));
+  EXPECT_EQ(b.Width(), 1);
+}
+
+TEST(BitmapTest, SaveToPngRoundTrips) {
+  TBitmap b(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      b.ScanLine(y)[x] = 0xFF000000u | static_cast<std::uint32_t>(x * 50 << 16 | y * 100 << 8 | (x ^ y) * 37);
+  const std::string path = (OutputDir() / "bitmap_roundtrip.png").string();
+  ASSERT_TRUE(b.SaveToPng(path));
+  TBitmap back;
+  ASSERT_TRUE(back.LoadFromFile(path));
+  EXPECT_EQ(back.Width(), 5);
+  EXPECT_EQ(back.Height(), 3);
+  EXPECT_EQ(Pixels(back), Pixels(b));
+}
+
+TEST(BitmapTest, SaveToPngRefusesWhatItCannotWrite) {
+  const TBitmap b(2, 2);
+  const fs::path dir = OutputDir();
+  EXPECT_FALSE(b.SaveToPng((dir / "no-such-dir" / "x.png").string()));
+  EXPECT_FALSE(b.SaveToPng(dir.string()));
+  // A full device takes the bytes and fails at the flush; it must survive.
+  if (fs::exists("/dev/full")) {
+    EXPECT_FALSE(b.SaveToPng("/dev/full"));
+    EXPECT_TRUE(fs::exists("/dev/full"));
+  }
+  // PNG cannot hold an empty picture.
+  const std::string empty = (dir / "bitmap_empty.png").string();
+  fs::remove(empty);
+  EXPECT_FALSE(TBitmap(0, 4).SaveToPng(empty));
+  EXPECT_FALSE(fs::exists(empty));
+}
+
+}  // namespace
+}  // namespace plotix

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Writes the small pictures the platform tests load (standard library only).
+
+The 3x2 pictures hold these pixels, top row first:
+    red      green    blue
+    white    black    #123456
+"""
+import struct
+import zlib
+
+PIXELS = [[(255, 0, 0), (0, 255, 0), (0, 0, 255)],
+          [(255, 255, 255), (0, 0, 0), (0x12, 0x34, 0x56)]]
+
+
+def bmp(rows, bits=24, top_down=False):
+    h, w = len(rows), len(rows[0])
+    stride = (w * bits // 8 + 3) & ~3
+    data = b''
+    for row in (rows if top_down else reversed(rows)):  # normally bottom-up
+        line = b''.join(bytes((b, g, r)) + (b'\xff' if bits == 32 else b'') for r, g, b in row)
+        data += line + b'\0' * (stride - len(line))
+    header = struct.pack('<IiiHHIIiiII', 40, w, -h if top_down else h, 1, bits, 0, len(data),
+                         2835, 2835, 0, 0)
+    return b'BM' + struct.pack('<IHHI', 14 + len(header) + len(data), 0, 0, 14 + len(header)) + header + data
+
+
+def png(rows, alpha=None):
+    h, w = len(rows), len(rows[0])
+    colour_type = 6 if alpha else 2
+    raw = b''
+    for y, row in enumerate(rows):
+        raw += b'\0'
+        for x, (r, g, b) in enumerate(row):
+            raw += bytes((r, g, b)) + (bytes((alpha[y][x],)) if alpha else b'')
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, colour_type, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+def write(name, data):
+    with open(name, 'wb') as f:
+        f.write(data)
+
+
+bmp24 = bmp(PIXELS)
+write('pixels_3x2.bmp', bmp24)
+write('pixels_3x2_truncated.bmp', bmp24[:-8])  # loses most of the top row
+write('pixels_3x2_topdown.bmp', bmp(PIXELS, bits=32, top_down=True))
+pic = png(PIXELS)
+write('pixels_3x2.png', pic)
+write('pixels_3x2_truncated.png', pic[:pic.index(b'IDAT') + 12])  # cut inside the image data
+write('pixels_3x2_alpha.png', png(PIXELS, alpha=[[255, 0, 128], [0, 255, 7]]))
+# 16-bit PNM is refused (stb 2.27 decodes it wrongly).
+write('gray_2x1_16bit.pgm', b'P5 2 1 65535\n' + struct.pack('>HH', 0x1234, 0xABCD))
+# Found by fuzz/load_picture_fuzz: a 16-bit PGM that made stb 2.27 read past its buffer.
+write('fuzz_pnm16_overread.pgm', b'P5\n6\n06\n673\x01')
+write('garbage.bmp', b'BM this is not a picture, only a name that says so\n')
+write('empty.png', b'')
