@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,9 @@ class TObject {
   TObject& operator=(const TObject&) = default;
   virtual ~TObject() = default;
 };
+
+// The plain event: a change or an action, reported by its sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class Exception : public std::exception {
  public:

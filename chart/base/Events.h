@@ -16,7 +16,6 @@ class TCanvas;
 class TCrossHair;
 class TTextLabel;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TZoomPanEvent = std::function<void(TObject* Sender)>;
 using TRubberBandEvent =
     std::function<void(TObject* Sender, int Layer, double LoX, double LoY, double HiX, double HiY)>;

@@ -1,0 +1,337 @@
+#include "chart/scale/NumericTicks.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace plotix {
+
+namespace {
+
+// No real scale comes near these counts (MinTicks 10 makes about a hundred
+// short intervals). A range that would need more intervals than
+// kMaxTickIntervals is not labelled at all, and every loop over tick positions
+// stops at kMaxTicksPerPass, so no range end can make a pass run for long.
+constexpr double kMaxTickIntervals = 5000;
+constexpr int kMaxTicksPerPass = 10000;
+
+// More decimals than a label can show (14 characters) would only cost time.
+constexpr int kMaxDecimals = 12;
+constexpr std::size_t kMaxLabelLength = 14;
+constexpr std::string_view kUnrepresentable = "********";
+
+// The bound below which the scale treats a value as non-positive on a
+// logarithmic axis; ticks beneath it could not be placed.
+constexpr double kLogFloor = 1e-100;
+
+// Shared tolerance of the tick passes: a position counts as inside the range
+// when it lies at most 0.001 of an interval beyond an end.
+constexpr double kEndTolerance = 0.001;
+
+// |v| written exactly as the double holds it: its significant digits, and the
+// power of ten of the first one. Rounding these digits gives a correctly
+// rounded label for any value, which scaling by powers of ten does not.
+struct TExactDecimal {
+  std::string Digits;
+  int Exponent = 0;
+};
+
+TExactDecimal ExactDecimal(double v) {
+  // 767 significant digits write every double exactly.
+  std::array<char, 800> buf;
+  const auto written = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
+                                     std::chars_format::scientific, 766);
+  const std::string_view text(buf.data(), static_cast<std::size_t>(written.ptr - buf.data()));
+  const std::size_t e = text.find('e');
+  TExactDecimal d;
+  d.Digits.reserve(e);
+  d.Digits += text[0];
+  d.Digits.append(text.substr(2, e - 2));
+  const char* exponent = text.data() + e + 1;
+  if (*exponent == '+') ++exponent;
+  std::from_chars(exponent, text.data() + text.size(), d.Exponent);
+  return d;
+}
+
+// The digits of |v| down to the place 10^place, rounded there with halves
+// away from zero. Leading zeros are kept; a carry may add a digit in front.
+std::string RoundedDigits(const TExactDecimal& d, int place) {
+  const int keep = d.Exponent - place + 1;
+  if (keep < 0) return {};
+  const auto kept = static_cast<std::size_t>(keep);
+  std::string digits = d.Digits.substr(0, kept);
+  digits.resize(kept, '0');
+  // The digits are exact, so a dropped 5 means at least half a unit.
+  if (kept < d.Digits.size() && d.Digits[kept] >= '5') {
+    std::size_t i = kept;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i > 0)
+      ++digits[i - 1];
+    else
+      digits.insert(digits.begin(), '1');
+  }
+  return digits;
+}
+
+std::string FixedText(double v, int decimals) {
+  std::string digits = RoundedDigits(ExactDecimal(v), -decimals);
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  const auto width = static_cast<std::size_t>(decimals) + 1;
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  return v < 0 ? "-" + digits : digits;
+}
+
+std::string ExponentText(double v) {
+  const TExactDecimal d = ExactDecimal(v);
+  std::string digits = RoundedDigits(d, d.Exponent - 1);
+  int exponent = d.Exponent;
+  if (digits.size() > 2) {  // 9.96 became 10
+    ++exponent;
+    digits.resize(2);
+  }
+  if (std::abs(exponent) >= 100) return std::string(kUnrepresentable);
+  const int magnitude = std::abs(exponent);
+  return std::string{v < 0 ? '-' : ' ',
+                     digits[0],
+                     '.',
+                     digits[1],
+                     'E',
+                     exponent < 0 ? '-' : '+',
+                     static_cast<char>('0' + magnitude / 10),
+                     static_cast<char>('0' + magnitude % 10)};
+}
+
+// Dropping decimals keeps a label's value roughly right; dropping whole-number
+// digits would show a number many times too small, so such a label shows as
+// unrepresentable instead.
+void FitLabel(std::string& text) {
+  if (text.size() <= kMaxLabelLength) return;
+  if (text.find('.') > kMaxLabelLength)
+    text = kUnrepresentable;
+  else
+    text.resize(kMaxLabelLength);
+}
+
+std::string Decorate(const TTickSettings& s, std::string text, int index) {
+  if (s.LabelType == ftUserText) return UserTextItem(s.UserTickText, index);
+  return ApplyInscript(text, s.ScaleInscript);
+}
+
+// The label of linear main tick number `index`. A tick that is zero but for
+// rounding noise is shown, and reported, as exactly 0, so `v` may change.
+std::string LinearLabel(const TTickSettings& s, int decimals, int index, double& v) {
+  const double span = s.RangeHigh - s.RangeLow;
+  std::string text;
+  if (std::fabs(v / span) < 1e-14) {
+    v = 0;
+    if (std::fabs(span) > 100000)
+      text = decimals == 0 ? "0" : "0.0";
+    else
+      text = FormatTickNumber(decimals, 0);
+  } else {
+    text = FormatTickNumber(decimals, v);
+  }
+  FitLabel(text);
+  if (s.DecPlaces == 0 && std::fabs(v - std::nearbyint(v)) > 1e-6) text.clear();
+  return Decorate(s, std::move(text), index);
+}
+
+// The label of logarithmic main tick number `index` at multiplier x of the
+// decade value `decade`.
+std::string LogLabel(const TTickSettings& s, int decimals, int x, double decade, double v,
+                     int index) {
+  std::string text;
+  if (decimals == -3) {
+    if (x == 1) text = std::to_string(static_cast<int>(std::nearbyint(std::log10(decade))));
+  } else {
+    text = FormatTickNumber(decimals, v);
+  }
+  FitLabel(text);
+  if (s.DecPlaces == -2 && text.find('.') != std::string::npos &&
+      text.find_first_of("eE") == std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return Decorate(s, std::move(text), index);
+}
+
+}  // namespace
+
+TNiceStep NiceStep(int minTicks, double L, double H) {
+  const TNiceStep none{L, 0, 1};
+  const double span = H - L;
+  if (span == 0 || !std::isfinite(span)) return none;
+  const double dir = L < H ? 1 : -1;
+
+  TNiceStep r;
+  if (minTicks == 0) {
+    // Unit steps follow the range's direction, so a descending range counts
+    // down from its low end like an ascending one counts up.
+    r.Step = dir;
+    r.First = std::trunc(L) - dir;
+    r.Subdivisions = std::fabs(span) > 10 ? 1 : 5;
+  } else {
+    double x = std::log10(std::fabs(span) / minTicks);
+    if (std::fabs(x - std::nearbyint(x)) < 1e-10) x = std::nearbyint(x);
+    const double k = std::floor(x);
+    const double f = x - k;
+    // At a boundary the smaller mantissa wins.
+    double mantissa = 5;
+    r.Subdivisions = 5;
+    if (f < std::log10(2.0) + 1e-10) {
+      mantissa = 1;
+    } else if (f < std::log10(5.0) + 1e-10) {
+      mantissa = 2;
+      r.Subdivisions = 4;
+    }
+    r.Step = dir * std::exp(std::log(10.0) * (k + std::log10(mantissa)));
+    if (!(r.Step != 0 && std::isfinite(r.Step))) return none;
+    r.First = (std::trunc(L / r.Step) - 1) * r.Step;
+  }
+  if (!(std::fabs(span) / std::fabs(r.Step / r.Subdivisions) <= kMaxTickIntervals)) return none;
+
+  const double tolerance = kEndTolerance * std::fabs(r.Step);
+  for (int n = 0; dir * (L - r.First) > tolerance; ++n) {
+    // A step below half the spacing of doubles at `first` cannot move it.
+    const double next = r.First + r.Step;
+    if (next == r.First || n == kMaxTicksPerPass) return none;
+    r.First = next;
+  }
+  return r;
+}
+
+int AutoDecimals(int decPlaces, double H, double L) {
+  if (decPlaces != -2 && decPlaces != -3) return decPlaces;
+  const double s = std::fabs(H - L);
+  if (!(s < 1000000) || s <= 0.0001) return -1;
+  if (s >= 100) return 0;
+  return 2 - static_cast<int>(std::nearbyint(std::log(s) / 2.5));
+}
+
+int LogDecimals(int decPlaces, double H, double L) {
+  if (decPlaces != -2) return decPlaces;
+  const double lo = std::min(H, L);
+  const double hi = std::max(H, L);
+  if (!(hi - lo < 1000000) || hi - lo <= 0.0001) return -1;
+  if (lo >= 1) return 0;
+  const double decimals = 1 - std::nearbyint(std::log10(std::fabs(lo)));
+  return std::isfinite(decimals) ? static_cast<int>(decimals) : -1;
+}
+
+std::string FormatTickNumber(int decimals, double v) {
+  if (!std::isfinite(v)) return std::string(kUnrepresentable);
+  if (decimals < 0) return ExponentText(v);
+  return FixedText(v, std::min(decimals, kMaxDecimals));
+}
+
+std::string UserTextItem(std::string_view text, int n) {
+  std::size_t begin = 0;
+  for (int item = 1; item < n; ++item) {
+    const std::size_t bar = text.find('|', begin);
+    if (bar == std::string_view::npos) break;
+    begin = bar + 1;
+  }
+  const std::size_t end = text.find('|', begin);
+  return std::string(text.substr(begin, end == std::string_view::npos ? end : end - begin));
+}
+
+std::string ApplyInscript(std::string_view label, std::string_view inscript) {
+  if (label.empty()) return {};
+  const std::size_t amp = inscript.find('&');
+  if (amp == std::string_view::npos) return std::string(inscript).append(label);
+  return std::string(inscript.substr(0, amp)).append(label).append(inscript.substr(amp + 1));
+}
+
+void LinearTicks(const TTickSettings& s, TTickPainter& painter) {
+  const double L = s.RangeLow;
+  const double H = s.RangeHigh;
+  const TNiceStep nice = NiceStep(s.MinTicks, L, H);
+  if (nice.Step == 0) return;
+  const double shortStep = nice.Step / nice.Subdivisions;
+  const double dir = H > L ? 1 : -1;
+  const double mainTolerance = kEndTolerance * std::fabs(nice.Step);
+  const double shortTolerance = kEndTolerance * std::fabs(shortStep);
+
+  if (s.ShortTicks) {
+    // This pass stores the tick list, main positions included, so a main
+    // position keeps the main pass's tolerance: otherwise a main tick drawn a
+    // hair outside the range would be missing from the list.
+    const double start = nice.First - nice.Step;
+    for (int i = 0; i < kMaxTicksPerPass; ++i) {
+      const double v = start + i * shortStep;
+      if (dir * (v - H) > mainTolerance) break;
+      const double tolerance = i % nice.Subdivisions == 0 ? mainTolerance : shortTolerance;
+      if (dir * (v - L) < -tolerance || dir * (v - H) > tolerance) continue;
+      painter.DrawTickMark(v, false);
+      painter.TickDrawn(v);
+    }
+  }
+
+  const int decimals = AutoDecimals(s.DecPlaces, H, L);
+  const bool horizontal = painter.Horizontal();
+  for (int j = 0; j < kMaxTicksPerPass; ++j) {
+    const double v = nice.First + j * nice.Step;
+    if (dir * (v - H) > mainTolerance) break;
+    painter.DrawTickMark(v, true, !s.ShortTicks);
+    if (s.LabelType == ftNoFigs) {
+      painter.TickDrawn(v);
+      continue;
+    }
+    double shown = v;
+    std::string text = LinearLabel(s, decimals, j + 1, shown);
+    if (horizontal) {
+      painter.DrawTickLabel(shown, text);
+      painter.TickDrawn(shown);
+    } else {
+      painter.TickDrawn(v);
+      painter.DrawTickLabel(shown, text);
+    }
+  }
+}
+
+void LogTicks(const TTickSettings& s, TTickPainter& painter) {
+  const double L = s.RangeLow;
+  const double H = s.RangeHigh;
+  if (!(L >= kLogFloor && H >= kLogFloor && std::isfinite(L) && std::isfinite(H))) return;
+  const double decades = std::log10(H / L);
+  if (std::fabs(decades) < 1) {
+    LinearTicks(s, painter);
+    return;
+  }
+  const bool fine = s.MinTicks > std::fabs(decades) + 0.5;
+  const double lo = std::min(L, H);
+  const double hi = std::max(L, H);
+  const int decimals = LogDecimals(s.DecPlaces, H, L);
+  // A relative tolerance at both ends and in the decade test.
+  const double c = 0.999999999;
+  const double base = std::pow(10.0, std::floor(std::log10(lo * c)));
+
+  int index = 0;
+  auto examine = [&](int x, double m, bool main) {
+    const double v = x * base * m;
+    if (!(lo * c < v && v < hi / c)) return;
+    painter.DrawTickMark(v, main);
+    painter.TickDrawn(v);
+    if (!main || s.LabelType == ftNoFigs) return;
+    std::string text = LogLabel(s, decimals, x, base * m, v, ++index);
+    painter.DrawTickLabel(v, text);
+  };
+  double m = 1;
+  for (int decade = 0; decade < kMaxTicksPerPass; ++decade) {
+    examine(1, m, true);
+    if (fine) {
+      for (int x = 2; x <= 9; ++x) {
+        const bool main = x == 2 || x == 5;
+        if (main || s.ShortTicks) examine(x, m, main);
+      }
+    }
+    m *= 10;
+    if (!(hi >= c * base * m)) break;
+  }
+}
+
+}  // namespace plotix

@@ -1,0 +1,204 @@
+// How a scale paints itself: surface and offset, opaque or transparent, base
+// line, tick marks, labels, caption and frame, and the events around them.
+
+#include <algorithm>
+#include <climits>
+
+#include "chart/base/Primitives.h"
+#include "chart/scale/NumericTicks.h"
+#include "chart/scale/Scale.h"
+#include "platform/Bitmap.h"
+
+namespace plotix {
+namespace {
+
+// Geometry is worked out in 64 bits, since sizes, margins and offsets may each
+// be near the ends of int, and handed to the canvas clamped; the canvas takes
+// any 32-bit coordinate.
+int Coord(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+void Line(TCanvas& c, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+  c.MoveTo(Coord(x1), Coord(y1));
+  c.LineTo(Coord(x2), Coord(y2));
+}
+
+constexpr int MainTickHoriz = 7;
+constexpr int MainTickVert = 6;
+constexpr int ShortTick = 4;
+constexpr int LabelGapHoriz = 7;
+constexpr int LabelGapVert = 8;
+// Horizontal labels stay this far inside the scale's left and right edges.
+constexpr int LabelInset = 2;
+
+}  // namespace
+
+void TScale::Paint() {
+  if (FPaintSuspended || IsLoading()) return;
+  if (!Visible() && !(IsDesigning() && !FDrawOnTarget)) return;
+  // A handler that changes a setting asks for a paint while one is running;
+  // the running pass owns the surface, so that paint comes later.
+  if (FPainting) {
+    Invalidate();
+    return;
+  }
+  FPainting = true;
+  try {
+    if (FTargetCanvas)
+      PaintOn(*FTargetCanvas, FTargetX, FTargetY);
+    else
+      PaintOn(Canvas(), 0, 0);
+  } catch (...) {
+    FPainting = false;
+    FPassCanvas = nullptr;
+    throw;
+  }
+  FPainting = false;
+  if (!FTargetCanvas) Present();
+}
+
+void TScale::PaintOn(TCanvas& surface, int x0, int y0) {
+  surface.Font().Assign(Font());
+  if (FOnBeforeScaleRendered) FOnBeforeScaleRendered(this, surface);
+  const auto render = [this](TCanvas& c, int base) {
+    if (Horizontal())
+      RenderHorizontal(c, base);
+    else
+      RenderVertical(c, base);
+    if (FShowBaseLine) DrawBaseLine(c, base);
+  };
+
+  if (FTransparent) {
+    surface.Pen().SetColor(FColorScale);
+    render(surface, Coord(BaseCoordinate(x0, y0)));
+    if (FOnAfterScaleRendered) FOnAfterScaleRendered(this, surface);
+    return;
+  }
+
+  // Composed aside and copied in one operation, so the surface never shows a
+  // half-drawn scale.
+  const int W = Width(), H = Height();
+  TBitmap picture(W, H);
+  TCanvas& c = picture.Canvas();
+  c.Font().Assign(Font());
+  c.Pen().SetColor(FColorBackGnd);
+  c.Brush().SetColor(FColorBackGnd);
+  c.Rectangle(0, 0, W, H);
+  c.Pen().SetColor(FColorScale);
+  render(c, Coord(BaseCoordinate(0, 0)));
+  if (FOnAfterScaleRendered) FOnAfterScaleRendered(this, c);
+  Draw3DFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, FHighlightColor, clSilver, FShadowColor,
+              FDarkColor, FDarkColor);
+  surface.Draw(x0, y0, picture);
+}
+
+// Where the base line lies across the axis; the offset applies only across it.
+std::int64_t TScale::BaseCoordinate(int x0, int y0) const {
+  switch (FScaleType) {
+    case sctXB: return std::int64_t{y0} + Height() - FMarginBottom - 1;
+    case sctXT: return std::int64_t{y0} + FMarginTop;
+    case sctYL: return std::int64_t{x0} + FMarginLeft;
+    case sctYR: return std::int64_t{x0} + Width() - FMarginRight - 1;
+  }
+  return 0;
+}
+
+void TScale::DrawBaseLine(TCanvas& surface, int base) {
+  if (Horizontal())
+    Line(surface, FMarginLeft, base, std::int64_t{Width()} - FMarginRight - 1, base);
+  else
+    Line(surface, base, FMarginTop, base, std::int64_t{Height()} - FMarginBottom - 1);
+}
+
+void TScale::RenderHorizontal(TCanvas& surface, int base) {
+  RenderTicks(surface, base);
+  const std::int64_t W = Width();
+  std::int64_t x = std::int64_t{FCaptionPosX} + FMarginLeft;
+  if (FCaptionAnchor == uaSclCenter)
+    x += (W - FMarginLeft - FMarginRight) / 2;
+  else if (FCaptionAnchor == uaSclBotRgt)
+    x = std::int64_t{FCaptionPosX} + W - FMarginRight;
+  DrawCaption(surface, x, std::int64_t{FCaptionPosY} + base);
+}
+
+void TScale::RenderVertical(TCanvas& surface, int base) {
+  RenderTicks(surface, base);
+  const std::int64_t H = Height();
+  std::int64_t y = std::int64_t{FCaptionPosY} + FMarginTop;
+  if (FCaptionAnchor == uaSclCenter)
+    y += (H - FMarginTop - FMarginBottom) / 2;
+  else if (FCaptionAnchor == uaSclBotRgt)
+    y = std::int64_t{FCaptionPosY} + H - FMarginBottom;
+  DrawCaption(surface, std::int64_t{FCaptionPosX} + base, y);
+}
+
+void TScale::RenderTicks(TCanvas& surface, int base) {
+  // An opaque scale writes its labels on its background colour.
+  surface.Brush().SetStyle(FTransparent ? bsClear : bsSolid);
+  FNumTicks = 0;
+  // Copies: a label handler may change the scale's texts while the pass reads them.
+  const std::string userTickText = FUserTickText;
+  const std::string scaleInscript = FScaleInscript;
+  const TTickSettings settings{FRangeLow,  FRangeHigh,   FMinTicks,    FDecPlaces,
+                               FShortTicks, FLabelType, userTickText, scaleInscript};
+  FPassCanvas = &surface;
+  FPassBase = base;
+  // Time and date/time labels take the numeric routines until their own exist.
+  if (FLogarithmic)
+    LogTicks(settings, *this);
+  else
+    LinearTicks(settings, *this);
+  FPassCanvas = nullptr;
+}
+
+void TScale::DrawCaption(TCanvas& surface, std::int64_t x, std::int64_t y) {
+  if (FCaption.empty()) return;
+  const std::int64_t w = surface.TextWidth(FCaption);
+  if (FCaptionAlignment == taRightJustify)
+    x -= w;
+  else if (FCaptionAlignment == taCenter)
+    x -= w / 2;
+  surface.TextOut(Coord(x), Coord(y), FCaption);
+}
+
+void TScale::DrawTickMark(double value, bool main, bool store) {
+  TCanvas& c = *FPassCanvas;
+  const std::int64_t p = ValueToPixel(value), base = FPassBase;
+  const int length = !main ? ShortTick : Horizontal() ? MainTickHoriz : MainTickVert;
+  switch (FScaleType) {
+    case sctXB: Line(c, p, base, p, base - length); break;
+    case sctXT: Line(c, p, base, p, base + length); break;
+    case sctYL: Line(c, base, p, base + length, p); break;
+    case sctYR: Line(c, base, p, base - length, p); break;
+  }
+  FLastMark = Horizontal() ? TPoint{Coord(p), Coord(base)} : TPoint{Coord(base), Coord(p)};
+  if (store && FNumTicks < MaxTicks) FTicks[FNumTicks++] = value;
+}
+
+void TScale::DrawTickLabel(double value, std::string& text) {
+  if (FOnBeforeTickLabel) FOnBeforeTickLabel(this, FScaleType, value, text);
+  if (text.empty()) return;
+  TCanvas& c = *FPassCanvas;
+  const std::int64_t w = c.TextWidth(text), h = c.TextHeight(text);
+  const std::int64_t p = ValueToPixel(value), base = FPassBase;
+  std::int64_t left, top;
+  if (Horizontal()) {
+    // Centred on the tick, but kept inside the scale's width.
+    const std::int64_t hw = w / 2, W = Width();
+    left = p + hw >= W - LabelInset ? W - 2 * hw - LabelInset : p - std::min(hw, p - LabelInset);
+    top = FScaleType == sctXT ? base + LabelGapHoriz : base - LabelGapHoriz - h;
+  } else {
+    // Centred on the tick by the height of a digit, whatever the text.
+    left = FScaleType == sctYL ? base + LabelGapVert : base - w - LabelGapVert;
+    top = p - c.TextHeight("0") / 2;
+  }
+  c.TextOut(Coord(left), Coord(top), text);
+}
+
+void TScale::TickDrawn(double value) {
+  if (FOnScaleTickDrawn)
+    FOnScaleTickDrawn(this, *FPassCanvas, FScaleType, value, FLastMark.X, FLastMark.Y);
+}
+
+}  // namespace plotix
