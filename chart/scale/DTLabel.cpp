@@ -1,6 +1,20 @@
 #include "chart/scale/DTLabel.h"
 
+#include "platform/Settings.h"
+
 namespace plotix {
+
+const TPropertyList* TDTLabel::PublishedProperties() const {
+  static const TPropertyList properties = TPublished<TDTLabel>()
+      .Enum("TimeFormat", &TDTLabel::TimeFormat, &TDTLabel::SetTimeFormat)
+      .Char("DateSeparator", &TDTLabel::DateSeparator, &TDTLabel::SetDateSeparator)
+      .Char("TimeSeparator", &TDTLabel::TimeSeparator, &TDTLabel::SetTimeSeparator)
+      .Enum("YearLength", &TDTLabel::YearLength, &TDTLabel::SetYearLength)
+      .Bool("MonthName", &TDTLabel::MonthName, &TDTLabel::SetMonthName)
+      .Enum("DateOrder", &TDTLabel::DateOrder, &TDTLabel::SetDateOrder)
+      .Enum("DateForTime", &TDTLabel::DateForTime, &TDTLabel::SetDateForTime);
+  return &properties;
+}
 
 void TDTLabel::Change() {
   if (FOnChange) FOnChange(this);

@@ -16,6 +16,9 @@ namespace plotix {
 class TDTLabel : public TPersistent {
  public:
   std::string_view ClassName() const override { return "TDTLabel"; }
+  // All seven settings, with no streaming default: stored settings always
+  // carry every one of them.
+  const TPropertyList* PublishedProperties() const override;
 
   // Notify on every store, also of the value already held.
   TTimeFormat TimeFormat() const { return FTimeFormat; }

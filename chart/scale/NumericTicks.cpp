@@ -23,10 +23,6 @@ constexpr int kMaxDecimals = 12;
 constexpr std::size_t kMaxLabelLength = 14;
 constexpr std::string_view kUnrepresentable = "********";
 
-// The bound below which the scale treats a value as non-positive on a
-// logarithmic axis; ticks beneath it could not be placed.
-constexpr double kLogFloor = 1e-100;
-
 // Shared tolerance of the tick passes: a position counts as inside the range
 // when it lies at most 0.001 of an interval beyond an end.
 constexpr double kEndTolerance = 0.001;
@@ -296,7 +292,7 @@ void LinearTicks(const TTickSettings& s, TTickPainter& painter) {
 void LogTicks(const TTickSettings& s, TTickPainter& painter) {
   const double L = s.RangeLow;
   const double H = s.RangeHigh;
-  if (!(L >= kLogFloor && H >= kLogFloor && std::isfinite(L) && std::isfinite(H))) return;
+  if (!(L >= LogFloor && H >= LogFloor && std::isfinite(L) && std::isfinite(H))) return;
   const double decades = std::log10(H / L);
   if (std::fabs(decades) < 1) {
     LinearTicks(s, painter);

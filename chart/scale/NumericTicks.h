@@ -9,6 +9,9 @@
 
 namespace plotix {
 
+// Below this a value counts as non-positive on a logarithmic axis.
+inline constexpr double LogFloor = 1e-100;
+
 // The settings of a scale that decide its numeric ticks.
 struct TTickSettings {
   double RangeLow = 0;

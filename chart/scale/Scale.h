@@ -12,13 +12,11 @@
 #include "chart/base/Enums.h"
 #include "chart/base/Events.h"
 #include "chart/scale/DTLabel.h"
+#include "chart/scale/NumericTicks.h"
 #include "chart/scale/TickPainter.h"
 #include "platform/Control.h"
 
 namespace plotix {
-
-// Below this a value counts as non-positive on a logarithmic axis.
-inline constexpr double LogFloor = 1e-100;
 
 class TScale : public TCustomControl, private TTickPainter {
  public:
