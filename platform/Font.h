@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Color.h"
+#include "platform/Persistent.h"
 #include "platform/TypeInfo.h"
 #include "platform/Types.h"
 
@@ -14,10 +15,23 @@ namespace plotix {
 PLOTIX_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = TSet<TFontStyle>;
 
-class TFont : public TObject {
+class TFont : public TPersistent {
  public:
   // Fonts are sized for a screen of this many pixels per inch.
   static constexpr int PixelsPerInch = 96;
+
+  TFont() = default;
+  // A font is a plain value with no event bindings or owned objects, so unlike
+  // other persistent objects it copies.
+  TFont(const TFont& source) : TPersistent() { Assign(source); }
+  TFont& operator=(const TFont& source) {
+    Assign(source);
+    return *this;
+  }
+
+  std::string_view ClassName() const override { return "TFont"; }
+  // Name, Height, Style and Color; Size follows from Height.
+  const TPropertyList* PublishedProperties() const override;
 
   const std::string& Name() const { return FName; }
   void SetName(std::string name) { FName = std::move(name); }
@@ -37,7 +51,14 @@ class TFont : public TObject {
   TColor Color() const { return FColor; }
   void SetColor(TColor color) { FColor = color; }
 
-  void Assign(const TFont& source) { *this = source; }
+  void Assign(const TFont& source) {
+    FName = source.FName;
+    FHeight = source.FHeight;
+    FStyle = source.FStyle;
+    FColor = source.FColor;
+  }
+  // Takes another font's settings; any other source raises EAssignError.
+  void Assign(const TPersistent& source) override;
 
   friend bool operator==(const TFont& a, const TFont& b) {
     return a.FName == b.FName && a.FHeight == b.FHeight && a.FStyle == b.FStyle &&

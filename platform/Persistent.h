@@ -8,6 +8,8 @@
 
 namespace plotix {
 
+class TPropertyList;
+
 // Raised when an object is asked to take the settings of an object it cannot
 // take them from.
 class EAssignError : public Exception {
@@ -25,6 +27,10 @@ class TPersistent : public TObject {
 
   // The class name the platform's messages use ("TScale").
   virtual std::string_view ClassName() const { return "TPersistent"; }
+
+  // The properties that stored settings read and write (platform/Settings.h);
+  // nullptr for a class that publishes none.
+  virtual const TPropertyList* PublishedProperties() const { return nullptr; }
 
   // Takes the settings of source. A class that knows source copies them
   // itself; otherwise the source is asked to copy itself into this object.

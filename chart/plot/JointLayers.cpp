@@ -1,0 +1,72 @@
+#include "chart/plot/JointLayers.h"
+
+#include <string>
+
+#include "chart/plot/Plotix.h"
+
+namespace plotix {
+
+TJointLayers::TJointLayers(TCustomPlotix& plotix) : FPlotix(plotix) {
+  for (int n = 1; n <= 16; ++n) {
+    FXControlledBy[n - 1] = n;
+    FYControlledBy[n - 1] = n;
+  }
+}
+
+void TJointLayers::SetXControlledBy(int layer, int leader) {
+  SetControlledBy(axX, layer, leader);
+}
+
+void TJointLayers::SetYControlledBy(int layer, int leader) {
+  SetControlledBy(axY, layer, leader);
+}
+
+void TJointLayers::SetControlledBy(TAxis axis, int layer, int leader) {
+  TTable& table = axis == axX ? FXControlledBy : FYControlledBy;
+  int& entry = table.at(layer - 1);
+  if (leader < 1 || leader > 16)
+    throw EVemoPlotixError("Destination layer " + std::to_string(leader) + " is out of range");
+  if (leader == layer) {
+    entry = layer;
+    return;
+  }
+  if (table[leader - 1] != leader)
+    throw EVemoPlotixError("Destination layer " + std::to_string(leader) + " is already joined");
+  std::string followers;
+  for (int k = 1; k <= 16; ++k) {
+    if (k == layer || table[k - 1] != layer) continue;
+    if (!followers.empty()) followers += ", ";
+    followers += std::to_string(k);
+  }
+  if (!followers.empty())
+    throw EVemoPlotixError("Layer " + std::to_string(layer) + " is joined by other layers (" +
+                           followers + ")");
+  entry = leader;
+
+  const TScaleProps& ownX = *FPlotix.XScaleProps(layer);
+  const TScaleProps& ownY = *FPlotix.YScaleProps(layer);
+  if (axis == axX) {
+    const TScaleProps& lead = *FPlotix.XScaleProps(leader);
+    FPlotix.ApplyLayerRanges(layer, lead.RangeLow(), ownY.RangeLow(), lead.RangeHigh(),
+                             ownY.RangeHigh());
+  } else {
+    const TScaleProps& lead = *FPlotix.YScaleProps(leader);
+    FPlotix.ApplyLayerRanges(layer, ownX.RangeLow(), lead.RangeLow(), ownX.RangeHigh(),
+                             lead.RangeHigh());
+  }
+  if (FOnChange) FOnChange(this);
+}
+
+void TJointLayers::AssignTo(TPersistent& dest) const {
+  auto* joint = dynamic_cast<TJointLayers*>(&dest);
+  if (!joint) {
+    TPersistent::AssignTo(dest);
+    return;
+  }
+  joint->FXControlledBy = FXControlledBy;
+  joint->FYControlledBy = FYControlledBy;
+  // The source reports the copy; only the sender's identity is handed out.
+  if (FOnChange) FOnChange(const_cast<TJointLayers*>(this));
+}
+
+}  // namespace plotix

@@ -1,0 +1,417 @@
+#pragma once
+// The chart control: sixteen coordinate layers, each with an X and a Y scale
+// and their settings, four cross-hairs, thirty text labels, background and
+// layer-coupling settings, and the bitmaps the picture is composed in.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "chart/base/Enums.h"
+#include "chart/base/Events.h"
+#include "chart/plot/BakGndImg.h"
+#include "chart/plot/CrossHair.h"
+#include "chart/plot/JointLayers.h"
+#include "chart/plot/ScaleProps.h"
+#include "chart/plot/TextLabel.h"
+#include "chart/scale/Scale.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Control.h"
+
+namespace plotix {
+
+// Layer n's scales are drawn in colour n by default.
+inline constexpr std::array<TColor, 16> DefaultScaleColors = {
+    clBlack, clMaroon, clGreen, clOlive, clNavy,   clPurple,  clTeal, clGray,
+    clSilver, clRed,   clLime,  clYellow, clBlue,  clFuchsia, clAqua, clWhite};
+
+class EVemoError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The errors the chart reports: a logarithmic axis with a non-positive end,
+// and refused layer couplings.
+class EVemoPlotixError : public EVemoError {
+ public:
+  using EVemoError::EVemoError;
+};
+
+class TCustomPlotix : public TCustomControl {
+ public:
+  static constexpr int LayerCount = 16;
+  static constexpr int CrossHairCount = 4;
+  static constexpr int TextLabelCount = 30;
+
+  // A 280 x 200 chart in the standard layout pxl_X1Bottom_Y1Left, with
+  // painting suspended until its window exists.
+  explicit TCustomPlotix(TComponent* owner);
+  ~TCustomPlotix() override;
+
+  std::string_view ClassName() const override { return "TCustomPlotix"; }
+
+  // Copies the settings of every scale onto its inner scale, computes the
+  // transforms and paints.
+  void Loaded() override;
+  // Painting starts once the window exists; creating it paints nothing by itself.
+  void CreateWnd() override;
+  // Keeps the chart at least 80 x 20 pixels larger than its margins and shadow,
+  // then lays the scales out anew and recomputes the transforms.
+  void SetBounds(int left, int top, int width, int height) override;
+
+  // ---- Chart area, inclusive control pixels ----
+
+  // Far-out margins are limited to the integer range rather than wrapping.
+  int ChartLeft() const { return FMarginLeft; }
+  int ChartRight() const;
+  int ChartTop() const { return FMarginTop; }
+  int ChartBottom() const;
+
+  // ---- Layers, ranges and mapping ----
+
+  // Recomputes the transforms of all layers from their ranges and the chart
+  // area; not while loading. A logarithmic axis with an end <= 0 raises
+  // EVemoPlotixError. An axis without extent or without usable span maps
+  // every value to the middle of its side.
+  virtual void UpdateTransforms();
+  // Layer coordinates to control pixels; the layer is clamped to 1..16.
+  // Non-positive values on a logarithmic axis go to the control's edge,
+  // everything else is limited to +-2147483647.
+  void LayerToPixel(int layer, double x, double y, int& xpix, int& ypix) const;
+  // Control pixels to layer coordinates; the layer is clamped to 1..16. On an
+  // axis that maps everything to one pixel the answer is the middle of its range.
+  void PixelToLayer(int layer, int xpix, int ypix, double& x, double& y) const;
+  // Sets both ranges of one layer, carries them to the layers coupled to it
+  // and repaints, unless painting was suspended. An axis coupled to another
+  // layer keeps that layer's range. Layers outside 1..16 are ignored.
+  void SetLayerRanges(int layer, long double xLow, long double yLow, long double xHigh,
+                      long double yHigh);
+  // Stores the ranges of one layer only, without coupling and repaint. An
+  // axis keeps its range when the requested span is below its MinRange or an
+  // end is not a finite double; a logarithmic axis drops an end below LogFloor.
+  void ApplyLayerRanges(int layer, long double xLow, long double yLow, long double xHigh,
+                        long double yHigh);
+  // The half Y span that keeps the layer's Y units as long as its X units on
+  // the screen; the current half Y span while the chart area has no extent.
+  // The layer is clamped to 1..16.
+  long double IsometricHalfSpan(int layer) const;
+
+  long double KX(int layer) const { return FKX.at(layer - 1); }
+  long double DX(int layer) const { return FDX.at(layer - 1); }
+  long double KY(int layer) const { return FKY.at(layer - 1); }
+  long double DY(int layer) const { return FDY.at(layer - 1); }
+  int DeviceAspectX() const { return FDeviceAspectX; }
+  int DeviceAspectY() const { return FDeviceAspectY; }
+  // The layer the grid and the move report use.
+  int ReferenceLayer() const { return FReferenceLayer; }
+
+  // Whether mouse actions act on the layer; layers outside 1..16 are ignored
+  // (and read as false).
+  bool MouseAffectsLayer(int layer) const;
+  void SetMouseAffectsLayer(int layer, bool value);
+
+  // ---- Scales and their settings (layer 1..16, nullptr outside) ----
+
+  TScale* XScale(int layer) const;
+  TScale* YScale(int layer) const;
+  TScalePropsHoriz* XScaleProps(int layer) const;
+  TScalePropsVert* YScaleProps(int layer) const;
+  // Copies the settings onto the scale and places its base line ScalePos
+  // pixels outside the chart area.
+  void ApplyScaleProps(TScale& scale, const TScaleProps& props);
+  // The change notification of every scale setting: copies all settings onto
+  // the scales, re-applies every layer's ranges and paints.
+  void ScalePropsChanged(TObject* sender);
+
+  TScalePropsHoriz* Scale1X() const { return XScaleProps(1); }
+  TScalePropsHoriz* Scale2X() const { return XScaleProps(2); }
+  TScalePropsHoriz* Scale3X() const { return XScaleProps(3); }
+  TScalePropsHoriz* Scale4X() const { return XScaleProps(4); }
+  TScalePropsVert* Scale1Y() const { return YScaleProps(1); }
+  TScalePropsVert* Scale2Y() const { return YScaleProps(2); }
+  TScalePropsVert* Scale3Y() const { return YScaleProps(3); }
+  TScalePropsVert* Scale4Y() const { return YScaleProps(4); }
+
+  // ---- Sub-objects; their changes repaint through SubObjectChanged ----
+
+  // Cross-hair 1..4, label 1..30; nullptr outside.
+  TCrossHair* CrossHair(int index) const;
+  TCrossHair* CrossHair1() const { return CrossHair(1); }
+  TCrossHair* CrossHair2() const { return CrossHair(2); }
+  TCrossHair* CrossHair3() const { return CrossHair(3); }
+  TCrossHair* CrossHair4() const { return CrossHair(4); }
+  TTextLabel* TextLabel(int index) const;
+  TBakGndImg* BackGroundImg() const { return FBackGroundImg.get(); }
+  TJointLayers* JointLayers() const { return FJointLayers.get(); }
+  // Repaints when AutoRedraw is set or the chart is being designed.
+  void SubObjectChanged(TObject* sender);
+
+  // ---- Painting ----
+
+  // While set, Paint does nothing. Clearing it paints at once.
+  bool PaintSuspended() const { return FPaintSuspended; }
+  virtual void SetPaintSuspended(bool value);
+  TBitmap& ImageBitmap() { return *FImageBitmap; }
+  TBitmap& ChartAreaBitmap() { return *FChartAreaBitmap; }
+  TBitmap& ControlBitmap() { return *FControlBitmap; }
+
+  // ---- Published properties ----
+
+  // Growth step of the display list; values outside 1..1000000 are ignored.
+  int AllocSize() const { return FAllocSize; }
+  void SetAllocSize(int value);
+  // Repaint after each property change.
+  bool AutoRedraw() const { return FAutoRedraw; }
+  void SetAutoRedraw(bool value) { FAutoRedraw = value; }
+
+  // Margins of the chart area; not checked, so they can leave it empty.
+  int MarginLeft() const { return FMarginLeft; }
+  void SetMarginLeft(int value);
+  int MarginRight() const { return FMarginRight; }
+  void SetMarginRight(int value);
+  int MarginTop() const { return FMarginTop; }
+  void SetMarginTop(int value);
+  int MarginBottom() const { return FMarginBottom; }
+  void SetMarginBottom(int value);
+  // The margins' older names, still found in stored settings.
+  int LRim() const { return MarginLeft(); }
+  void SetLRim(int value) { SetMarginLeft(value); }
+  int RRim() const { return MarginRight(); }
+  void SetRRim(int value) { SetMarginRight(value); }
+  int TRim() const { return MarginTop(); }
+  void SetTRim(int value) { SetMarginTop(value); }
+  int BRim() const { return MarginBottom(); }
+  void SetBRim(int value) { SetMarginBottom(value); }
+  // Clamped to 0..32.
+  int ShadowWidth() const { return FShadowWidth; }
+  void SetShadowWidth(int value);
+  TShadowStyle ShadowStyle() const { return FShadowStyle; }
+  void SetShadowStyle(TShadowStyle value);
+  TColor ShadowColor() const { return FShadowColor; }
+  void SetShadowColor(TColor value);
+  TColor ShadowBakColor() const { return FShadowBakColor; }
+  void SetShadowBakColor(TColor value);
+
+  // Class given to new display-list items; 255 is ignored.
+  std::uint8_t ClassDefault() const { return FClassDefault; }
+  void SetClassDefault(std::uint8_t value);
+
+  GridStyleType GridStyle() const { return FGridStyle; }
+  void SetGridStyle(GridStyleType value);
+  // Values below -3.0 are ignored.
+  double GridDx() const { return FGridDx; }
+  void SetGridDx(double value);
+  double GridDy() const { return FGridDy; }
+  void SetGridDy(double value);
+  TColor GridColor() const { return FGridColor; }
+  void SetGridColor(TColor value);
+
+  // Keeps every layer's Y span in proportion to its X span; switching it on
+  // re-centres the Y ranges of all layers.
+  bool Isometric() const { return FIsometric; }
+  void SetIsometric(bool value);
+
+  TColor DataColor() const { return FDataColor; }
+  void SetDataColor(TColor value) { FDataColor = value; }
+  TPenStyle PenStyle() const { return FPenStyle; }
+  void SetPenStyle(TPenStyle value) { FPenStyle = value; }
+  TColor FillColor() const { return FFillColor; }
+  void SetFillColor(TColor value) { FFillColor = value; }
+  std::uint8_t LineWidth() const { return FLineWidth; }
+  void SetLineWidth(std::uint8_t value) { FLineWidth = value; }
+  TColor ChartFrameColor() const { return FChartFrameColor; }
+  void SetChartFrameColor(TColor value);
+  TColor ChartColor() const { return FChartColor; }
+  void SetChartColor(TColor value);
+  // Colour of the control outside the chart area.
+  TColor WindColor() const { return FWindColor; }
+  void SetWindColor(TColor value);
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(std::string value);
+  int CaptionPosX() const { return FCaptionPosX; }
+  void SetCaptionPosX(int value);
+  int CaptionPosY() const { return FCaptionPosY; }
+  void SetCaptionPosY(int value);
+  TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+  void SetCaptionAlignment(TAlignment value);
+  TCaptionAnchorHoriz CaptionAnchorHoriz() const { return FCaptionAnchorHoriz; }
+  void SetCaptionAnchorHoriz(TCaptionAnchorHoriz value);
+  TCaptionAnchorVert CaptionAnchorVert() const { return FCaptionAnchorVert; }
+  void SetCaptionAnchorVert(TCaptionAnchorVert value);
+
+  TMouseActMode MouseAction() const { return FMouseAction; }
+  void SetMouseAction(TMouseActMode value) { FMouseAction = value; }
+  bool MouseCursorFixed() const { return FMouseCursorFixed; }
+  void SetMouseCursorFixed(bool value) { FMouseCursorFixed = value; }
+
+  // Applies a preset of margins, caption and scale placement. The property
+  // itself keeps reading pxl_X1Bottom_Y1Left.
+  TpxLayout StandardLayout() const { return FStandardLayout; }
+  void SetStandardLayout(TpxLayout value);
+
+  TFontStyles TextFontStyle() const { return FTextFontStyle; }
+  void SetTextFontStyle(TFontStyles value);
+  TTextBkg TextBkStyle() const { return FTextBkStyle; }
+  void SetTextBkStyle(TTextBkg value);
+  TColor TextBkColor() const { return FTextBkColor; }
+  void SetTextBkColor(TColor value);
+  TAlignment TextAlignment() const { return FTextAlignment; }
+  void SetTextAlignment(TAlignment value);
+
+  // ---- Events (OnMouseEnter and OnMouseLeave are the control's own) ----
+
+  const TMouseMoveInChartEvent& OnMouseMoveInChart() const { return FOnMouseMoveInChart; }
+  void SetOnMouseMoveInChart(TMouseMoveInChartEvent h) { FOnMouseMoveInChart = std::move(h); }
+  const TZoomPanEvent& OnZoomPan() const { return FOnZoomPan; }
+  void SetOnZoomPan(TZoomPanEvent h) { FOnZoomPan = std::move(h); }
+  const TRubberBandEvent& OnRubberBand() const { return FOnRubberBand; }
+  void SetOnRubberBand(TRubberBandEvent h) { FOnRubberBand = std::move(h); }
+  // Relayed from every inner scale with the chart as Sender.
+  const TScaleTickDrawnEvent& OnScaleTickDrawn() const { return FOnScaleTickDrawn; }
+  void SetOnScaleTickDrawn(TScaleTickDrawnEvent h) { FOnScaleTickDrawn = std::move(h); }
+  // Relayed from every inner scale; the handler may change the label text.
+  const TBeforeTickLabelEvent& OnBeforeTickLabel() const { return FOnBeforeTickLabel; }
+  void SetOnBeforeTickLabel(TBeforeTickLabelEvent h) { FOnBeforeTickLabel = std::move(h); }
+  const TRenderEvent& OnDataRendered() const { return FOnDataRendered; }
+  void SetOnDataRendered(TRenderEvent h) { FOnDataRendered = std::move(h); }
+  const TRenderEvent& OnBeforeRenderData() const { return FOnBeforeRenderData; }
+  void SetOnBeforeRenderData(TRenderEvent h) { FOnBeforeRenderData = std::move(h); }
+  const TRenderEvent& OnScalesRendered() const { return FOnScalesRendered; }
+  void SetOnScalesRendered(TRenderEvent h) { FOnScalesRendered = std::move(h); }
+  const TCrossHairMoveEvent& OnCrossHairMove() const { return FOnCrossHairMove; }
+  void SetOnCrossHairMove(TCrossHairMoveEvent h) { FOnCrossHairMove = std::move(h); }
+  const TTextLabelMoveEvent& OnTextLabelMove() const { return FOnTextLabelMove; }
+  void SetOnTextLabelMove(TTextLabelMoveEvent h) { FOnTextLabelMove = std::move(h); }
+
+ protected:
+  // Composes the picture and puts it on the window surface; nothing while
+  // hidden (unless designed), loading or suspended.
+  void Paint() override;
+  // Draws the chart area's background onto surface at offset (x0, y0).
+  virtual void DrawChartWindow(TCanvas& surface, int x0, int y0);
+  // Draws grid, display-list items and text labels onto surface.
+  virtual void DrawDisplayList(TCanvas& surface, int xOffset, int yOffset, bool monochrome,
+                               int omitGrid);
+
+ private:
+  // Suspends painting for a batch of changes. Leaving the batch restores the
+  // flag by a plain store, also when an exception leaves it.
+  class TPaintBatch {
+   public:
+    explicit TPaintBatch(TCustomPlotix& plotix);
+    ~TPaintBatch();
+    TPaintBatch(const TPaintBatch&) = delete;
+    TPaintBatch& operator=(const TPaintBatch&) = delete;
+    // Restores through SetPaintSuspended, which paints when painting was not
+    // suspended before the batch.
+    void Finish();
+
+   private:
+    TCustomPlotix& FPlotix;
+    bool FSaved;
+    bool FActive = true;
+  };
+
+  enum TLayoutChange { lcLeft, lcRight, lcTop, lcBottom, lcShadow };
+
+  struct TLayer {
+    std::unique_ptr<TScale> XScale;
+    std::unique_ptr<TScalePropsHoriz> XProps;
+    std::unique_ptr<TScale> YScale;
+    std::unique_ptr<TScalePropsVert> YProps;
+  };
+
+  static bool IsLayer(int layer) { return layer >= 1 && layer <= LayerCount; }
+  static int ClampToInt(long long value);
+  int ChartAreaWidth() const;
+  int ChartAreaHeight() const;
+  // The inner scales reach to the chart area's far edge, inside the shadow.
+  int XScaleMarginRight() const;
+  int YScaleMarginBottom() const;
+
+  void AutoRepaint();
+  void CreateLayer(int layer);
+  std::unique_ptr<TScale> CreateScale(const std::string& name);
+  // Fits the scale to the control and the chart area.
+  void LayoutScale(TScale& scale, const TScaleProps& props, bool horizontal);
+  void LayoutChanged(TLayoutChange change);
+  void RecentreY(int layer);
+  // Stores a validated range straight into the settings, without notification.
+  static void ApplyAxisRange(TScaleProps& props, long double low, long double high);
+
+  int FAllocSize = 1000;
+  TpxLayout FStandardLayout = pxl_X1Bottom_Y1Left;
+  TMouseMoveInChartEvent FOnMouseMoveInChart;
+  TZoomPanEvent FOnZoomPan;
+  TRubberBandEvent FOnRubberBand;
+  TScaleTickDrawnEvent FOnScaleTickDrawn;
+  TBeforeTickLabelEvent FOnBeforeTickLabel;
+  TRenderEvent FOnDataRendered;
+  TRenderEvent FOnBeforeRenderData;
+  TRenderEvent FOnScalesRendered;
+  TCrossHairMoveEvent FOnCrossHairMove;
+  TTextLabelMoveEvent FOnTextLabelMove;
+  std::unique_ptr<TBitmap> FImageBitmap;
+  std::unique_ptr<TBitmap> FChartAreaBitmap;
+  std::unique_ptr<TBitmap> FControlBitmap;
+  std::unique_ptr<TBakGndImg> FBackGroundImg;
+  std::unique_ptr<TJointLayers> FJointLayers;
+  GridStyleType FGridStyle = gsNone;
+  TColor FGridColor = clBlack;
+  double FGridDx = 0.0;
+  double FGridDy = 0.0;
+  int FMarginLeft = 50;
+  int FMarginRight = 10;
+  int FMarginTop = 16;
+  int FMarginBottom = 32;
+  int FShadowWidth = 0;
+  TShadowStyle FShadowStyle = ssFlying;
+  TColor FShadowColor = clGrayText;
+  TColor FShadowBakColor = clBtnFace;
+  TMouseActMode FMouseAction = maNone;
+  TColor FDataColor = clBlack;
+  TColor FChartFrameColor = clBlack;
+  TColor FFillColor = clSilver;
+  TColor FChartColor = clWhite;
+  TPenStyle FPenStyle = psSolid;
+  TColor FWindColor = clBtnFace;
+  std::uint8_t FLineWidth = 1;
+  std::string FCaption;
+  int FCaptionPosX = 0;
+  int FCaptionPosY = -15;
+  TAlignment FCaptionAlignment = taRightJustify;
+  TCaptionAnchorHoriz FCaptionAnchorHoriz = cahChartRight;
+  TCaptionAnchorVert FCaptionAnchorVert = cavChartTop;
+  std::uint8_t FClassDefault = 0;
+  int FReferenceLayer = 1;
+  std::array<bool, LayerCount> FMouseAffectsLayer{};
+  std::array<long double, LayerCount> FKX{};
+  std::array<long double, LayerCount> FDX{};
+  std::array<long double, LayerCount> FKY{};
+  std::array<long double, LayerCount> FDY{};
+  bool FMouseCursorFixed = true;
+  std::array<std::unique_ptr<TCrossHair>, CrossHairCount> FCrossHairs;
+  std::array<std::unique_ptr<TTextLabel>, TextLabelCount> FTextLabels;
+  std::array<TLayer, LayerCount> FLayers;
+  bool FAutoRedraw = false;
+  TFontStyles FTextFontStyle;
+  TTextBkg FTextBkStyle = tbClear;
+  TColor FTextBkColor = clWhite;
+  TAlignment FTextAlignment = taCenter;
+  int FDeviceAspectX = 1;
+  int FDeviceAspectY = 1;
+  bool FIsometric = false;
+  bool FPaintSuspended = true;
+};
+
+class TPlotix : public TCustomPlotix {
+ public:
+  using TCustomPlotix::TCustomPlotix;
+
+  std::string_view ClassName() const override { return "TPlotix"; }
+};
+
+}  // namespace plotix

@@ -1,0 +1,25 @@
+#pragma once
+// The whole public engine: the chart control, its settings objects, the axis
+// scale and the platform pieces they are used with.
+
+#include "chart/base/Enums.h"
+#include "chart/base/Events.h"
+#include "chart/base/Primitives.h"
+#include "chart/plot/BakGndImg.h"
+#include "chart/plot/CrossHair.h"
+#include "chart/plot/JointLayers.h"
+#include "chart/plot/Plotix.h"
+#include "chart/plot/ScaleProps.h"
+#include "chart/plot/TextLabel.h"
+#include "chart/scale/DTLabel.h"
+#include "chart/scale/Scale.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Color.h"
+#include "platform/Control.h"
+#include "platform/Font.h"
+#include "platform/Input.h"
+#include "platform/Persistent.h"
+#include "platform/Screen.h"
+#include "platform/TypeInfo.h"
+#include "platform/Types.h"

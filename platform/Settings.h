@@ -1,0 +1,313 @@
+#pragma once
+// Stored settings. Every persistent class publishes its settings as a list of
+// named properties, in declaration order, each with its type, getter, setter
+// and an optional streaming default. Settings documents are JSON objects that
+// name those properties:
+//
+//   {"TimeFormat": "tfHHMMSS", "DateSeparator": "-", "MonthName": true,
+//    "Font": {"Name": "MS Sans Serif", "Height": -13, "Style": ["fsBold"]}}
+//
+// Enumerations are stored by their identifiers, sets as arrays of identifiers,
+// colours by identifier or number, characters as one-character strings and
+// sub-objects as nested objects. Doubles that are not finite are stored as the
+// strings "NaN", "Inf" and "-Inf".
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Persistent.h"
+#include "platform/TypeInfo.h"
+#include "platform/Types.h"
+
+namespace plotix {
+
+// ---- Reading and writing settings documents ----
+
+// A settings document that cannot be applied, or settings that cannot be
+// written. KeyPath names the property ("Scale1X.Font.Style"; empty when the
+// fault is not inside a property); Line and Column (from 1) locate the fault in
+// the document, and are 0 for faults found while writing. The message leads
+// with the position and the key path: "line 3, column 14: Font.Style: ...".
+class ESettingsError : public Exception {
+ public:
+  ESettingsError(std::string message, std::string keyPath, int line, int column);
+
+  const std::string& KeyPath() const { return FKeyPath; }
+  int Line() const { return FLine; }
+  int Column() const { return FColumn; }
+
+ private:
+  std::string FKeyPath;
+  int FLine;
+  int FColumn;
+};
+
+// Applies the JSON object `json` to `object` through its property setters, key
+// by key in document order; a nested object configures the sub-object that
+// the property's getter hands out. The whole document is checked before the
+// first setter runs, so a document that raises ESettingsError changes
+// nothing. Values outside a setter's own range (but inside the range of its
+// type) reach the setter, which clamps or ignores them as it documents.
+void LoadSettings(TPersistent& object, std::string_view json);
+
+// The settings of `object` as a JSON object: properties in declaration order,
+// values equal to their streaming default left out, sub-objects left out when
+// nothing of them is written.
+std::string SaveSettings(const TPersistent& object);
+
+// ---- The property registry ----
+
+enum TPropertyType : std::uint8_t {
+  ptInteger,      // whole number within the range of the setter's type
+  ptDouble,
+  ptBoolean,
+  ptString,
+  ptCharacter,    // one byte, stored as a one-character string
+  ptEnumeration,  // stored by identifier
+  ptColor,        // stored by identifier when the colour has one, else as a number
+  ptSet,          // set of enumeration members, stored as an array of identifiers
+  ptObject,       // sub-object, configured in place
+};
+
+// A property value as the registry carries it: integers, characters (their
+// code 0..255), enumeration ordinals, colours and set bits as std::int64_t.
+using TPropertyValue = std::variant<std::int64_t, double, bool, std::string>;
+
+struct TPropertyInfo {
+  std::string Name;
+  TPropertyType Type = ptInteger;
+  // ptInteger: the range of the setter's parameter type.
+  std::int64_t Min = 0;
+  std::int64_t Max = 0;
+  // ptEnumeration, ptSet: the identifiers, ordinal 0 first.
+  std::span<const std::string_view> Identifiers;
+  // Every type but ptObject.
+  std::function<TPropertyValue(const TPersistent&)> Get;
+  std::function<void(TPersistent&, const TPropertyValue&)> Set;
+  std::optional<TPropertyValue> Default;
+  // ptObject: the sub-object the property hands out.
+  std::function<const TPersistent&(const TPersistent&)> SubObject;
+};
+
+// The published properties of a class, its ancestors' first.
+class TPropertyList {
+ public:
+  std::span<const TPropertyInfo> Items() const { return FItems; }
+  // nullptr when the class publishes no property of that exact name.
+  const TPropertyInfo* Find(std::string_view name) const;
+
+ protected:
+  explicit TPropertyList(const TPropertyList* inherited) {
+    if (inherited) FItems = inherited->FItems;
+  }
+  // A property the class republishes (with another default, say) keeps its
+  // ancestor's place in the order.
+  void Add(TPropertyInfo info);
+
+ private:
+  std::vector<TPropertyInfo> FItems;
+};
+
+namespace detail {
+
+// The value type a setter takes: a member function `void SetX(A)` or a
+// callable `(C&, A)`.
+template <class S>
+struct TSetterValue : TSetterValue<decltype(&S::operator())> {};
+template <class K, class A>
+struct TSetterValue<void (K::*)(A)> {
+  using Type = std::remove_cvref_t<A>;
+};
+template <class K, class A>
+struct TSetterValue<void (K::*)(A) noexcept> : TSetterValue<void (K::*)(A)> {};
+template <class L, class O, class A>
+struct TSetterValue<void (L::*)(O&, A) const> {
+  using Type = std::remove_cvref_t<A>;
+};
+template <class L, class O, class A>
+struct TSetterValue<void (L::*)(O&, A)> : TSetterValue<void (L::*)(O&, A) const> {};
+
+template <class S>
+using TSetterValueOf = typename TSetterValue<S>::Type;
+
+template <class T>
+struct TSetMember;
+template <class E>
+struct TSetMember<TSet<E>> {
+  using Type = E;
+};
+
+template <class T>
+concept Integer = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+                  sizeof(T) <= sizeof(std::int32_t);
+
+}  // namespace detail
+
+// Declares the published properties of class C, in declaration order:
+//
+//   static const TPropertyList list = TPublished<TScalePropsVert>(TScaleProps::PublishedProperties())
+//       .Int("MinTicks", &TScalePropsVert::MinTicks, &TScalePropsVert::SetMinTicks, 3)
+//       .Object("Font", &TScalePropsVert::Font);
+//
+// Getters and setters are member functions of C (or of an ancestor) or
+// callables taking `const C&` and `C&, value`, which suits indexed properties.
+// The value type comes from the setter, and a streaming default, when given,
+// leaves equal values out of written settings.
+template <class C>
+class TPublished : public TPropertyList {
+  static_assert(std::is_base_of_v<TPersistent, C>);
+
+ public:
+  explicit TPublished(const TPropertyList* inherited = nullptr) : TPropertyList(inherited) {}
+
+  template <class G, class S>
+    requires detail::Integer<detail::TSetterValueOf<S>>
+  TPublished& Int(std::string name, G get, S set,
+                  std::optional<std::int64_t> streamingDefault = std::nullopt) {
+    using V = detail::TSetterValueOf<S>;
+    TPropertyInfo info = Plain<std::int64_t, V>(std::move(name), ptInteger, get, set, streamingDefault);
+    info.Min = std::numeric_limits<V>::min();
+    info.Max = std::numeric_limits<V>::max();
+    Add(std::move(info));
+    return *this;
+  }
+
+  template <class G, class S>
+    requires std::same_as<detail::TSetterValueOf<S>, double>
+  TPublished& Double(std::string name, G get, S set,
+                     std::optional<double> streamingDefault = std::nullopt) {
+    Add(Plain<double, double>(std::move(name), ptDouble, get, set, streamingDefault));
+    return *this;
+  }
+
+  template <class G, class S>
+    requires std::same_as<detail::TSetterValueOf<S>, bool>
+  TPublished& Bool(std::string name, G get, S set,
+                   std::optional<bool> streamingDefault = std::nullopt) {
+    Add(Plain<bool, bool>(std::move(name), ptBoolean, get, set, streamingDefault));
+    return *this;
+  }
+
+  template <class G, class S>
+    requires std::same_as<detail::TSetterValueOf<S>, std::string>
+  TPublished& String(std::string name, G get, S set,
+                     std::optional<std::string> streamingDefault = std::nullopt) {
+    Add(Plain<std::string, std::string>(std::move(name), ptString, get, set,
+                                        std::move(streamingDefault)));
+    return *this;
+  }
+
+  template <class G, class S>
+    requires std::same_as<detail::TSetterValueOf<S>, char>
+  TPublished& Char(std::string name, G get, S set,
+                   std::optional<char> streamingDefault = std::nullopt) {
+    TPropertyInfo info;
+    info.Name = std::move(name);
+    info.Type = ptCharacter;
+    info.Get = [get](const TPersistent& o) -> TPropertyValue {
+      return std::int64_t{static_cast<unsigned char>(std::invoke(get, static_cast<const C&>(o)))};
+    };
+    info.Set = [set](TPersistent& o, const TPropertyValue& v) {
+      std::invoke(set, static_cast<C&>(o),
+                  static_cast<char>(static_cast<unsigned char>(std::get<std::int64_t>(v))));
+    };
+    if (streamingDefault)
+      info.Default = TPropertyValue{std::int64_t{static_cast<unsigned char>(*streamingDefault)}};
+    Add(std::move(info));
+    return *this;
+  }
+
+  template <class G, class S>
+    requires NamedEnum<detail::TSetterValueOf<S>>
+  TPublished& Enum(std::string name, G get, S set,
+                   std::optional<detail::TSetterValueOf<S>> streamingDefault = std::nullopt) {
+    using E = detail::TSetterValueOf<S>;
+    std::optional<std::int64_t> ordinal;
+    if (streamingDefault) ordinal = static_cast<std::int64_t>(*streamingDefault);
+    TPropertyInfo info = Plain<std::int64_t, E>(std::move(name), ptEnumeration, get, set, ordinal);
+    info.Identifiers = EnumNames<E>;
+    Add(std::move(info));
+    return *this;
+  }
+
+  template <class G, class S>
+    requires std::same_as<detail::TSetterValueOf<S>, TColor>
+  TPublished& Color(std::string name, G get, S set,
+                    std::optional<TColor> streamingDefault = std::nullopt) {
+    std::optional<std::int64_t> value;
+    if (streamingDefault) value = *streamingDefault;
+    Add(Plain<std::int64_t, TColor>(std::move(name), ptColor, get, set, value));
+    return *this;
+  }
+
+  template <class G, class S, class E = typename detail::TSetMember<detail::TSetterValueOf<S>>::Type>
+    requires NamedEnum<E>
+  TPublished& Set(std::string name, G get, S set,
+                  std::optional<std::type_identity_t<TSet<E>>> streamingDefault = std::nullopt) {
+    TPropertyInfo info;
+    info.Name = std::move(name);
+    info.Type = ptSet;
+    info.Identifiers = EnumNames<E>;
+    info.Get = [get](const TPersistent& o) -> TPropertyValue {
+      return std::int64_t{std::invoke(get, static_cast<const C&>(o)).Bits()};
+    };
+    info.Set = [set](TPersistent& o, const TPropertyValue& v) {
+      std::invoke(set, static_cast<C&>(o),
+                  TSet<E>::FromBits(static_cast<std::uint32_t>(std::get<std::int64_t>(v))));
+    };
+    if (streamingDefault) info.Default = TPropertyValue{std::int64_t{streamingDefault->Bits()}};
+    Add(std::move(info));
+    return *this;
+  }
+
+  // A sub-object, configured in place through the object the getter hands out.
+  template <class T, class K>
+    requires std::is_base_of_v<K, C> && std::is_base_of_v<TPersistent, T>
+  TPublished& Object(std::string name, const T& (K::*get)() const) {
+    return Object(std::move(name), [get](const C& o) -> const T& { return (o.*get)(); });
+  }
+  template <class G>
+    requires std::is_invocable_v<G, const C&>
+  TPublished& Object(std::string name, G get) {
+    static_assert(std::is_convertible_v<std::invoke_result_t<G, const C&>, const TPersistent&>);
+    TPropertyInfo info;
+    info.Name = std::move(name);
+    info.Type = ptObject;
+    info.SubObject = [get](const TPersistent& o) -> const TPersistent& {
+      return std::invoke(get, static_cast<const C&>(o));
+    };
+    Add(std::move(info));
+    return *this;
+  }
+
+ private:
+  // A property whose value travels as Stored and reaches the setter as V.
+  template <class Stored, class V, class G, class S>
+  static TPropertyInfo Plain(std::string name, TPropertyType type, G get, S set,
+                             std::optional<Stored> streamingDefault) {
+    TPropertyInfo info;
+    info.Name = std::move(name);
+    info.Type = type;
+    info.Get = [get](const TPersistent& o) -> TPropertyValue {
+      return static_cast<Stored>(std::invoke(get, static_cast<const C&>(o)));
+    };
+    info.Set = [set](TPersistent& o, const TPropertyValue& v) {
+      std::invoke(set, static_cast<C&>(o), static_cast<V>(std::get<Stored>(v)));
+    };
+    if (streamingDefault) info.Default = TPropertyValue{std::move(*streamingDefault)};
+    return info;
+  }
+};
+
+}  // namespace plotix
