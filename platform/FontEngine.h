@@ -3,8 +3,9 @@
 // glyphs. Faces are found through fontconfig and rendered by FreeType; nothing
 // of either library shows here.
 //
-// One engine serves the process, made on first use and torn down at exit. Like
-// the rest of the platform it belongs to the UI thread: it takes no locks.
+// One engine serves the process, made on first use and torn down at exit (so
+// no static object may draw text from its destructor). Like the rest of the
+// platform it belongs to the UI thread: it takes no locks.
 
 #include <array>
 #include <cstdint>

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace plotix {
 namespace {
@@ -78,6 +79,72 @@ bool JpegHuffmanTablesFit(const std::uint8_t* data, std::size_t size) {
       left -= 17 + codes;
       p += 17 + static_cast<std::size_t>(codes);
     }
+  }
+  return true;
+}
+
+// stb 2.27 reads the numbers of a PNM header into an int without a bound,
+// which overflows (undefined behaviour) on a long run of digits. The header is
+// read here the way stb reads it; a number beyond any picture stb accepts
+// (sides up to 2^24, samples up to 65535) refuses the file before stb sees it.
+bool PnmHeaderFits(const std::uint8_t* data, std::size_t size) {
+  std::size_t next = 2;  // past "P5" or "P6"
+  const auto atEnd = [&] { return next >= size; };
+  const auto get = [&]() -> unsigned char { return next < size ? data[next++] : 0; };
+  const auto isSpace = [](unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  };
+  unsigned char c = get();
+  const auto skipBlanks = [&] {
+    for (;;) {
+      while (!atEnd() && isSpace(c)) c = get();
+      if (atEnd() || c != '#') break;
+      while (!atEnd() && c != '\n' && c != '\r') c = get();
+    }
+  };
+  for (int number = 0; number < 3; ++number) {
+    skipBlanks();
+    std::int64_t value = 0;
+    while (!atEnd() && c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      if (value > (std::int64_t{1} << 24)) return false;
+      c = get();
+    }
+  }
+  return true;
+}
+
+// Walks a PNG's chunks up to IEND as stb does, and answers false for a chunk
+// that claims more bytes than the file holds: stb 2.27 allocates an IDAT's
+// claimed length (up to 2 GB) before it finds the file short (found by
+// fuzz/load_picture_fuzz). It also copies the first IDAT into a buffer it
+// allocates only for a non-empty chunk, so an empty one first means memcpy to a
+// null pointer, undefined behaviour (found the same way). Empty IDAT chunks
+// carry nothing: when there are any, `cleaned` receives the file without them.
+bool PngChunksFit(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& cleaned) {
+  struct TChunk {
+    std::size_t At;
+    std::uint32_t Length;
+    bool EmptyIdat;
+  };
+  std::vector<TChunk> chunks;
+  bool emptyIdat = false;
+  std::size_t at = 8;
+  while (at + 12 <= size) {
+    const std::uint32_t length = (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+                                 (std::uint32_t{data[at + 2]} << 8) | data[at + 3];
+    if (length > size - at - 12) return false;
+    const bool empty = length == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0;
+    emptyIdat |= empty;
+    chunks.push_back({at, length, empty});
+    at += 12 + std::size_t{length};
+    if (std::memcmp(data + at - length - 8, "IEND", 4) == 0) break;
+  }
+  if (emptyIdat) {
+    cleaned.assign(data, data + 8);
+    for (const TChunk& c : chunks)
+      if (!c.EmptyIdat) cleaned.insert(cleaned.end(), data + c.At, data + c.At + 12 + c.Length);
+    cleaned.insert(cleaned.end(), data + at, data + size);
   }
   return true;
 }
@@ -129,7 +196,16 @@ void TDecodedPixelsFree::operator()(std::uint8_t* pixels) const noexcept { stbi_
 TDecodedPixels DecodePicture(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels,
                              int& width, int& height) {
   if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  std::vector<std::uint8_t> cleaned;
+  if (size >= 8 && data[0] == 0x89 && data[1] == 'P' && !PngChunksFit(data, size, cleaned))
+    return nullptr;
+  if (!cleaned.empty()) {
+    data = cleaned.data();
+    size = cleaned.size();
+  }
   if (data[0] == 0xFF && !JpegHuffmanTablesFit(data, size)) return nullptr;
+  const bool pnm = size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
+  if (pnm && !PnmHeaderFits(data, size)) return nullptr;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) return nullptr;
   // stb reports a top-down BMP with its negative height, as the file stores it.
@@ -142,9 +218,7 @@ TDecodedPixels DecodePicture(const std::uint8_t* data, std::size_t size, std::in
   // were 8-bit and then reads past the end of that buffer (found by
   // fuzz/load_picture_fuzz), and it keeps the low byte of each big-endian
   // sample. Such files are rare; they are refused.
-  if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') &&
-      stbi_is_16_bit_from_memory(data, static_cast<int>(size)))
-    return nullptr;
+  if (pnm && stbi_is_16_bit_from_memory(data, static_cast<int>(size))) return nullptr;
 
   TReader reader{data, size};
   const stbi_io_callbacks io{&TReader::Read, &TReader::Skip, &TReader::Eof};

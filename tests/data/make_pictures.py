@@ -51,10 +51,43 @@ write('pixels_3x2_topdown.bmp', bmp(PIXELS, bits=32, top_down=True))
 pic = png(PIXELS)
 write('pixels_3x2.png', pic)
 write('pixels_3x2_truncated.png', pic[:pic.index(b'IDAT') + 12])  # cut inside the image data
+# Found by fuzz/load_picture_fuzz: an empty first IDAT chunk (legal) made stb
+# 2.27 memcpy to a null pointer. It loads like the plain file.
+empty_idat = struct.pack('>I', 0) + b'IDAT' + struct.pack('>I', zlib.crc32(b'IDAT'))
+write('pixels_3x2_empty_idat.png', pic[:33] + empty_idat + pic[33:])  # after the IHDR
+# Found by fuzz/load_picture_fuzz: an IDAT chunk claiming 2 GB in a short file
+# made stb 2.27 allocate it all.
+write('png_idat_claims_2gb.png', pic[:33] + struct.pack('>I', 0x7FFFFFF0) + b'IDAT' + bytes(16))
 write('pixels_3x2_alpha.png', png(PIXELS, alpha=[[255, 0, 128], [0, 255, 7]]))
 # 16-bit PNM is refused (stb 2.27 decodes it wrongly).
 write('gray_2x1_16bit.pgm', b'P5 2 1 65535\n' + struct.pack('>HH', 0x1234, 0xABCD))
 # Found by fuzz/load_picture_fuzz: a 16-bit PGM that made stb 2.27 read past its buffer.
 write('fuzz_pnm16_overread.pgm', b'P5\n6\n06\n673\x01')
+
+
+def jpeg(dc_table=0, ac_table=0, quant_table=0, extra_dht=b''):
+    """An 8x8 grey baseline JPEG of one block: DC difference 0, then end of block."""
+    def seg(marker, body):
+        return bytes((0xFF, marker)) + struct.pack('>H', len(body) + 2) + body
+    one_code = bytes((1,) + (0,) * 15)  # a single code of length 1 ...
+    return (b'\xff\xd8' + seg(0xDB, b'\x00' + b'\x01' * 64)
+            + seg(0xC0, struct.pack('>BHHB', 8, 8, 8, 1) + bytes((1, 0x11, quant_table)))
+            + seg(0xC4, b'\x00' + one_code + b'\x00')  # ... for DC difference category 0
+            + seg(0xC4, b'\x10' + one_code + b'\x00')  # ... for end of block
+            + extra_dht
+            + seg(0xDA, bytes((1, 1, dc_table << 4 | ac_table, 0, 63, 0)))
+            + b'\x3f' + b'\xff\xd9')  # codes 0 and 0, padded with ones
+
+
+write('gray_8x8.jpg', jpeg())
+# Found by fuzz/load_picture_fuzz: a scan using tables the file never defined
+# made stb 2.27 decode with uninitialised memory.
+write('jpeg_undefined_tables.jpg', jpeg(ac_table=1, quant_table=2))
+# A Huffman table of 510 codes (valid lengths) overran stb 2.27's arrays of 256.
+write('jpeg_huffman_overflow.jpg', jpeg(extra_dht=b'\xff\xc4' + struct.pack('>H', 2 + 17 + 510)
+                                        + b'\x13' + bytes((0,) * 14 + (255, 255)) + bytes(510)))
+# Found by replaying the fuzz corpus under UBSan: stb 2.27 overflowed an int
+# reading this width.
+write('pnm_huge_width.pgm', b'P5 99999999999 1 255\n\x00')
 write('garbage.bmp', b'BM this is not a picture, only a name that says so\n')
 write('empty.png', b'')

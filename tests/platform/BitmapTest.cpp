@@ -67,10 +67,11 @@ TEST_P(BitmapLoadTest, LoadsExactPixels) {
 }
 
 // The alpha file has transparent pixels; alpha is ignored, colour kept. The
-// top-down BMP is one stb's header peek reports with a negative height.
+// top-down BMP is one stb's header peek reports with a negative height; the
+// empty IDAT chunk made stb 2.27 copy to a null pointer.
 INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapLoadTest,
                          testing::Values("pixels_3x2.bmp", "pixels_3x2_topdown.bmp", "pixels_3x2.png",
-                                         "pixels_3x2_alpha.png"),
+                                         "pixels_3x2_alpha.png", "pixels_3x2_empty_idat.png"),
                          FileParamName);
 
 class BitmapRefuseTest : public testing::TestWithParam<const char*> {};
@@ -89,8 +90,20 @@ INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapRefuseTest,
                          testing::Values("no-such-file.bmp", "empty.png", "pixels_3x2_truncated.bmp",
                                          "pixels_3x2_truncated.png", "garbage.bmp",
                                          "gray_2x1_16bit.pgm", "fuzz_pnm16_overread.pgm",
+                                         "jpeg_huffman_overflow.jpg", "pnm_huge_width.pgm",
+                                         "png_idat_claims_2gb.png",
                                          "."),  // the data directory itself
                          FileParamName);
+
+// One 8x8 block with all coefficients 0: neutral grey. The second file's scan
+// uses tables it never defined, which stb 2.27 read from uninitialised memory.
+TEST(BitmapTest, LoadsJpegWithoutReadingUninitialisedTables) {
+  for (const char* file : {"gray_8x8.jpg", "jpeg_undefined_tables.jpg"}) {
+    TBitmap b;
+    ASSERT_TRUE(b.LoadFromFile(kData + "/" + file)) << file;
+    EXPECT_EQ(Pixels(b), std::vector<std::uint32_t>(64, 0xFF808080)) << file;
+  }
+}
 
 TEST(BitmapTest, LoadFromMemoryMatchesLoadFromFile) {
   const auto bytes = ReadFile(kData + "/pixels_3x2.png");
