@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Settings.h"
+
 namespace plotix {
 
 TComponent::TComponent(TComponent* owner) : FOwner(owner) {
@@ -131,6 +133,16 @@ void TCustomControl::MouseEnter() {
 
 void TCustomControl::MouseLeave() {
   if (FOnMouseLeave) FOnMouseLeave(this);
+}
+
+const TPropertyList* TCustomControl::PublishedProperties() const {
+  static const TPropertyList properties = TPublished<TCustomControl>()
+      .Int("Left", &TCustomControl::Left, &TCustomControl::SetLeft)
+      .Int("Top", &TCustomControl::Top, &TCustomControl::SetTop)
+      .Int("Width", &TCustomControl::Width, &TCustomControl::SetWidth)
+      .Int("Height", &TCustomControl::Height, &TCustomControl::SetHeight)
+      .Bool("Visible", &TCustomControl::Visible, &TCustomControl::SetVisible, true);
+  return &properties;
 }
 
 }  // namespace plotix

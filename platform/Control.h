@@ -65,6 +65,8 @@ class TCustomControl : public TComponent {
   explicit TCustomControl(TComponent* owner);
 
   std::string_view ClassName() const override { return "TCustomControl"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 
   // Bounds in the parent's pixels. Negative sizes count as 0.
   int Left() const { return FLeft; }

@@ -14,6 +14,8 @@ namespace plotix {
 class TBakGndImg : public TPersistent {
  public:
   std::string_view ClassName() const override { return "TBakGndImg"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 
   // The image file; empty means no image. Without IncludePath only the file
   // name is kept, and it is looked for in the current directory.

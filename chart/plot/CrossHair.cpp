@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Settings.h"
+
 namespace plotix {
 
 void TCrossHair::Change() {
@@ -41,6 +43,18 @@ void TCrossHair::SetLineType(TPenStyle value) {
 void TCrossHair::SetLineWid(int value) {
   FLineWid = value;
   Change();
+}
+
+const TPropertyList* TCrossHair::PublishedProperties() const {
+  static const TPropertyList properties = TPublished<TCrossHair>()
+      .Double("PosX", &TCrossHair::PosX, &TCrossHair::SetPosX, 0.0)
+      .Double("PosY", &TCrossHair::PosY, &TCrossHair::SetPosY, 0.0)
+      .Color("Color", &TCrossHair::Color, &TCrossHair::SetColor)
+      .Int("Layer", &TCrossHair::Layer, &TCrossHair::SetLayer)
+      .Enum("Mode", &TCrossHair::Mode, &TCrossHair::SetMode)
+      .Enum("LineType", &TCrossHair::LineType, &TCrossHair::SetLineType)
+      .Int("LineWid", &TCrossHair::LineWid, &TCrossHair::SetLineWid);
+  return &properties;
 }
 
 }  // namespace plotix

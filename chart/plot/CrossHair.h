@@ -14,6 +14,8 @@ namespace plotix {
 class TCrossHair : public TPersistent {
  public:
   std::string_view ClassName() const override { return "TCrossHair"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 
   double PosX() const { return FPosX; }
   void SetPosX(double value);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "chart/plot/Plotix.h"
+#include "platform/Settings.h"
 
 namespace plotix {
 
@@ -67,6 +68,23 @@ void TJointLayers::AssignTo(TPersistent& dest) const {
   joint->FYControlledBy = FYControlledBy;
   // The source reports the copy; only the sender's identity is handed out.
   if (FOnChange) FOnChange(const_cast<TJointLayers*>(this));
+}
+
+const TPropertyList* TJointLayers::PublishedProperties() const {
+  static const TPropertyList properties = [] {
+    TPublished<TJointLayers> list;
+    for (int n = 1; n <= 16; ++n) {
+      const std::string nn = (n < 10 ? "L0" : "L") + std::to_string(n);
+      list.Int(
+          nn + "xControlledBy", [n](const TJointLayers& j) { return j.XControlledBy(n); },
+          [n](TJointLayers& j, int leader) { j.SetXControlledBy(n, leader); });
+      list.Int(
+          nn + "yControlledBy", [n](const TJointLayers& j) { return j.YControlledBy(n); },
+          [n](TJointLayers& j, int leader) { j.SetYControlledBy(n, leader); });
+    }
+    return list;
+  }();
+  return &properties;
 }
 
 }  // namespace plotix

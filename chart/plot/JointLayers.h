@@ -17,6 +17,8 @@ class TJointLayers : public TPersistent {
   explicit TJointLayers(TCustomPlotix& plotix);
 
   std::string_view ClassName() const override { return "TJointLayers"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 
   // The layer whose range the X (Y) axis of `layer` follows; `layer` itself
   // when the axis is free. `layer` must be 1..16 (std::out_of_range otherwise).

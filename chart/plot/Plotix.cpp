@@ -106,6 +106,8 @@ void TCustomPlotix::TPaintBatch::Finish() {
 
 TCustomPlotix::TCustomPlotix(TComponent* owner) : TCustomControl(owner) {
   FMouseAffectsLayer[0] = true;
+  FClassVisible.fill(true);
+  FLayerVisible.fill(true);
 
   const auto changed = [this](TObject* sender) { SubObjectChanged(sender); };
   for (int i = 1; i <= CrossHairCount; ++i) {
@@ -173,6 +175,11 @@ TCustomPlotix::TCustomPlotix(TComponent* owner) : TCustomControl(owner) {
 }
 
 TCustomPlotix::~TCustomPlotix() {
+  if (FUseDataOf) FUseDataOf->RemoveDataUser(this);
+  for (int i = 0; i < FDataUserCount; ++i) {
+    FDataUsers[i]->FItems = FItems;
+    FDataUsers[i]->FUseDataOf = nullptr;
+  }
   for (auto& hair : FCrossHairs) hair.reset();
   for (auto& label : FTextLabels) label.reset();
   for (TLayer& layer : FLayers) {
@@ -442,23 +449,6 @@ void TCustomPlotix::SetPaintSuspended(bool value) {
   FPaintSuspended = value;
   if (!value) Paint();
 }
-
-void TCustomPlotix::Paint() {
-  if ((!Visible() && !IsDesigning()) || IsLoading() || FPaintSuspended) return;
-  UpdateTransforms();
-  FControlBitmap->SetSize(Width(), Height());
-  FChartAreaBitmap->SetSize(ChartAreaWidth(), ChartAreaHeight());
-  DrawChartWindow(FChartAreaBitmap->Canvas(), 0, 0);
-  DrawDisplayList(FChartAreaBitmap->Canvas(), 0, 0, false, 0);
-  FControlBitmap->Canvas().Draw(FMarginLeft, FMarginTop, *FChartAreaBitmap);
-  if (!HasWindow()) return;
-  Canvas().Draw(0, 0, *FControlBitmap);
-  Present();
-}
-
-void TCustomPlotix::DrawChartWindow(TCanvas&, int, int) {}
-
-void TCustomPlotix::DrawDisplayList(TCanvas&, int, int, bool, int) {}
 
 // ---- Properties ----
 

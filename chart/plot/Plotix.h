@@ -12,6 +12,7 @@
 #include "chart/base/Events.h"
 #include "chart/plot/BakGndImg.h"
 #include "chart/plot/CrossHair.h"
+#include "chart/plot/DisplayList.h"
 #include "chart/plot/JointLayers.h"
 #include "chart/plot/ScaleProps.h"
 #include "chart/plot/TextLabel.h"
@@ -157,6 +158,66 @@ class TCustomPlotix : public TCustomControl {
   TBitmap& ChartAreaBitmap() { return *FChartAreaBitmap; }
   TBitmap& ControlBitmap() { return *FControlBitmap; }
 
+  // ---- Display list ----
+  //
+  // Items are placed in a layer's coordinates (the layer is clamped to 1..16)
+  // and take their colours, pen and class from the chart's DataColor,
+  // FillColor, PenStyle, LineWidth and ClassDefault. Every change repaints
+  // when AutoRedraw is on, unless an update bracket is open. A chart that uses
+  // another's data adds to, and clears, that shared list.
+
+  // The items drawn: this chart's own, or those of the chart in UseDataOf.
+  const TItemList& Items() const;
+  int ItemCount() const { return Items().Count(); }
+  // Appends a record as it is, after clamping its layer and PenWidth to >= 1.
+  void AddItem(TDrawItem item);
+  // Mark symbol style (see DrawMark) at a point.
+  void AddMark(int layer, double x, double y, std::uint8_t style);
+  void AddLine(int layer, double x1, double y1, double x2, double y2);
+  // Starts a polyline at a point; AddLineTo continues it.
+  void AddMoveTo(int layer, double x, double y);
+  void AddLineTo(int layer, double x, double y);
+  // Moves the pen, or draws from it, by whole pixels.
+  void AddMoveRel(int layer, int dx, int dy);
+  void AddLineRel(int layer, int dx, int dy);
+  // Filled with FillColor unless transparent; both corners are covered.
+  void AddRect(int layer, double x1, double y1, double x2, double y2, bool transparent = false);
+  // A rectangle of (2 halfWidth + 1) x (2 halfHeight + 1) pixels around a point.
+  void AddRectPix(int layer, double x, double y, int halfWidth, int halfHeight,
+                  bool transparent = false);
+  void AddRect3D(int layer, double x1, double y1, double x2, double y2, TFrameStyle frame,
+                 TColor dark, TColor light);
+  // A bar with a top and side face going back at angle degrees, depth pixels deep.
+  void AddBar3D(int layer, double x1, double y1, double x2, double y2, int angle, int depth);
+  // Centre and radii in layer units.
+  void AddEllipse(int layer, double x, double y, double rx, double ry, bool transparent = false);
+  // A head of headLength pixels at (x2, y2); open when transparent.
+  void AddArrow(int layer, double x1, double y1, double x2, double y2, int headLength,
+                bool transparent = false);
+  // Text of at most 17 bytes in size points, aligned by TextAlignment and
+  // centred vertically on the point, optionally moved by whole pixels.
+  void AddText(int layer, double x, double y, std::string_view text, int size);
+  void AddTextRel(int layer, double x, double y, int dx, int dy, std::string_view text, int size);
+  void ClearItems();
+  // Brackets many changes so that they repaint once, at the last EndUpdate.
+  void BeginUpdate();
+  void EndUpdate();
+
+  // Items of a hidden class or layer, and labels of a hidden layer, are not drawn.
+  bool ClassVisible(std::uint8_t itemClass) const { return FClassVisible[itemClass]; }
+  void SetClassVisible(std::uint8_t itemClass, bool value);
+  // Layers outside 1..16 are ignored (and read as false).
+  bool LayerVisible(int layer) const { return IsLayer(layer) && FLayerVisible[layer - 1]; }
+  void SetLayerVisible(int layer, bool value);
+
+  // Shows the items of another chart (of its owner, when that chart uses
+  // another's data itself). Refusals are shown in a message box and change
+  // nothing. A chart that leaves, or whose owner goes, keeps a copy of the
+  // items it showed.
+  TCustomPlotix* UseDataOf() const { return FUseDataOf; }
+  void SetUseDataOf(TCustomPlotix* value);
+  int DataUserCount() const { return FDataUserCount; }
+
   // ---- Published properties ----
 
   // Growth step of the display list; values outside 1..1000000 are ignored.
@@ -295,8 +356,20 @@ class TCustomPlotix : public TCustomControl {
   // Draws grid, display-list items and text labels onto surface.
   virtual void DrawDisplayList(TCanvas& surface, int xOffset, int yOffset, bool monochrome,
                                int omitGrid);
+  // Window colour, shadow, outer frame, caption and all scales; resizes
+  // ControlBitmap to the control first.
+  void DrawControlBitmap(TCanvas& surface);
+  // The grid of the reference layer; a layer pixel (px, py) lands on
+  // (px - MarginLeft + xOffset, py - MarginTop + yOffset).
+  void DrawGrid(TCanvas& surface, int xOffset, int yOffset);
+  // The visible labels, 30 first, so that label 1 lies on top.
+  void DrawTextLabels(TCanvas& surface, int xOffset, int yOffset);
+  // Draws the active cross-hairs into source and copies it onto target at (0, 0).
+  void DrawCrossHairOverlay(TCanvas& target, TBitmap& source);
 
  private:
+  friend class TDisplayListPass;
+
   // Suspends painting for a batch of changes. Leaving the batch restores the
   // flag by a plain store, also when an exception leaves it.
   class TPaintBatch {
@@ -326,6 +399,12 @@ class TCustomPlotix : public TCustomControl {
 
   static bool IsLayer(int layer) { return layer >= 1 && layer <= LayerCount; }
   static int ClampToInt(long long value);
+  // A real to the nearest pixel, halves to even, limited to +-2147483647
+  // (NaN counts as far right).
+  static int ToPixel(double f);
+  // Grid positions of one axis of the reference layer.
+  double FirstGridValue(bool xAxis) const;
+  double NextGridValue(bool xAxis, int index, double current) const;
   int ChartAreaWidth() const;
   int ChartAreaHeight() const;
   // The inner scales reach to the chart area's far edge, inside the shadow.
@@ -333,6 +412,13 @@ class TCustomPlotix : public TCustomControl {
   int YScaleMarginBottom() const;
 
   void AutoRepaint();
+  // The chart whose list this chart shows.
+  TCustomPlotix& DataOwner() { return FUseDataOf ? *FUseDataOf : *this; }
+  // An item with the chart's current drawing settings.
+  TDrawItem NewItem(TItemKind kind, int layer) const;
+  // Repaints the owner of the list and all its users.
+  void ItemsChanged();
+  void RemoveDataUser(TCustomPlotix* user);
   void CreateLayer(int layer);
   std::unique_ptr<TScale> CreateScale(const std::string& name);
   // Fits the scale to the control and the chart area.
@@ -405,6 +491,19 @@ class TCustomPlotix : public TCustomControl {
   int FDeviceAspectY = 1;
   bool FIsometric = false;
   bool FPaintSuspended = true;
+  TItemList FItems;
+  int FUpdateDepth = 0;
+  bool FItemsChangedInUpdate = false;
+  std::array<bool, 256> FClassVisible;
+  std::array<bool, LayerCount> FLayerVisible;
+  TCustomPlotix* FUseDataOf = nullptr;
+  std::array<TCustomPlotix*, 4> FDataUsers{};
+  int FDataUserCount = 0;
+  // The pending polyline of a display-list pass, kept between passes so that
+  // a paint allocates nothing.
+  static constexpr int PolylineLimit = 200;
+  std::array<TPoint, PolylineLimit> FPendingPoints;
+  int FPendingPointCount = 0;
 };
 
 class TPlotix : public TCustomPlotix {
@@ -412,6 +511,8 @@ class TPlotix : public TCustomPlotix {
   using TCustomPlotix::TCustomPlotix;
 
   std::string_view ClassName() const override { return "TPlotix"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 };
 
 }  // namespace plotix

@@ -23,12 +23,6 @@ double ToDouble(long double v) {
   return static_cast<double>(v);
 }
 
-int ToPixel(double f) {
-  if (!(f <= MaxPixel)) return INT_MAX;  // also NaN
-  if (f < -MaxPixel) return -INT_MAX;
-  return static_cast<int>(std::nearbyint(f));
-}
-
 struct TTransform {
   long double K;
   long double D;
@@ -99,6 +93,12 @@ void TCustomPlotix::UpdateTransforms() {
       FDY[n - 1] = Height() / 2.0L;
     }
   }
+}
+
+int TCustomPlotix::ToPixel(double f) {
+  if (!(f <= MaxPixel)) return INT_MAX;  // also NaN
+  if (f < -MaxPixel) return -INT_MAX;
+  return static_cast<int>(std::nearbyint(f));
 }
 
 void TCustomPlotix::LayerToPixel(int layer, double x, double y, int& xpix, int& ypix) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/scale/Scale.h"
+#include "platform/Settings.h"
 
 namespace plotix {
 
@@ -154,6 +155,49 @@ void TScalePropsVert::SetScaleLocation(TScaleLocationVert value) {
   FScaleLocation = value;
   SetScaleType(value == slLeft ? sctYR : sctYL);
   Change();
+}
+
+const TPropertyList* TScaleProps::PublishedProperties() const {
+  // Ranges come after MinRange, so that a stored range is checked against the
+  // stored minimum span.
+  static const TPropertyList properties = TPublished<TScaleProps>()
+      .String("Caption", &TScaleProps::Caption, &TScaleProps::SetCaption, "")
+      .Int("CaptionPosX", &TScaleProps::CaptionPosX, &TScaleProps::SetCaptionPosX)
+      .Int("CaptionPosY", &TScaleProps::CaptionPosY, &TScaleProps::SetCaptionPosY)
+      .Enum("CaptionAlignment", &TScaleProps::CaptionAlignment, &TScaleProps::SetCaptionAlignment)
+      .Enum("CaptionAnchor", &TScaleProps::CaptionAnchor, &TScaleProps::SetCaptionAnchor)
+      .Color("ColorScale", &TScaleProps::ColorScale, &TScaleProps::SetColorScale)
+      .Object("DateFormat", &TScaleProps::DateFormat)
+      .Int("DecPlaces", &TScaleProps::DecPlaces, &TScaleProps::SetDecPlaces)
+      .Object("Font", &TScaleProps::Font)
+      .Bool("Logarithmic", &TScaleProps::Logarithmic, &TScaleProps::SetLogarithmic)
+      .Enum("LabelType", &TScaleProps::LabelType, &TScaleProps::SetLabelType)
+      .Int("MinTicks", &TScaleProps::MinTicks, &TScaleProps::SetMinTicks)
+      .Double("MinRange", &TScaleProps::MinRange, &TScaleProps::SetMinRange, 0.0)
+      .Double("RangeHigh", &TScaleProps::RangeHigh, &TScaleProps::SetRangeHigh, 0.0)
+      .Double("RangeLow", &TScaleProps::RangeLow, &TScaleProps::SetRangeLow, 0.0)
+      .Bool("ShortTicks", &TScaleProps::ShortTicks, &TScaleProps::SetShortTicks)
+      .String("ScaleInscript", &TScaleProps::ScaleInscript, &TScaleProps::SetScaleInscript, "")
+      .Int("ScalePos", &TScaleProps::ScalePos, &TScaleProps::SetScalePos)
+      .String("UserTickText", &TScaleProps::UserTickText, &TScaleProps::SetUserTickText, "")
+      .Bool("Visible", &TScaleProps::Visible, &TScaleProps::SetVisible);
+  return &properties;
+}
+
+const TPropertyList* TScalePropsHoriz::PublishedProperties() const {
+  static const TPropertyList properties =
+      TPublished<TScalePropsHoriz>(TScaleProps::PublishedProperties())
+          .Enum("ScaleLocation", &TScalePropsHoriz::ScaleLocation,
+                &TScalePropsHoriz::SetScaleLocation);
+  return &properties;
+}
+
+const TPropertyList* TScalePropsVert::PublishedProperties() const {
+  static const TPropertyList properties =
+      TPublished<TScalePropsVert>(TScaleProps::PublishedProperties())
+          .Enum("ScaleLocation", &TScalePropsVert::ScaleLocation,
+                &TScalePropsVert::SetScaleLocation);
+  return &properties;
 }
 
 }  // namespace plotix

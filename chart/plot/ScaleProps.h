@@ -24,6 +24,8 @@ class TScaleProps : public TPersistent {
   ~TScaleProps() override;
 
   std::string_view ClassName() const override { return "TScaleProps"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(std::string value);
@@ -130,6 +132,8 @@ class TScaleProps : public TPersistent {
 class TScalePropsHoriz : public TScaleProps {
  public:
   std::string_view ClassName() const override { return "TScalePropsHoriz"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 
   // slTop puts the scale above the chart area (sctXB), slBottom below it (sctXT).
   TScaleLocationHoriz ScaleLocation() const { return FScaleLocation; }
@@ -142,6 +146,8 @@ class TScalePropsHoriz : public TScaleProps {
 class TScalePropsVert : public TScaleProps {
  public:
   std::string_view ClassName() const override { return "TScalePropsVert"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 
   // slLeft puts the scale left of the chart area (sctYR), slRight right of it (sctYL).
   TScaleLocationVert ScaleLocation() const { return FScaleLocation; }

@@ -1,5 +1,7 @@
 #include "chart/plot/TextLabel.h"
 
+#include "platform/Settings.h"
+
 namespace plotix {
 
 void TCustomTextLabel::Change() {
@@ -87,6 +89,27 @@ void TTextLabel::SetCaption(std::string value) {
 void TTextLabel::SetVisible(bool value) {
   FVisible = value;
   Change();
+}
+
+const TPropertyList* TTextLabel::PublishedProperties() const {
+  static const TPropertyList properties = TPublished<TTextLabel>()
+      .Double("PosX", &TTextLabel::PosX, &TTextLabel::SetPosX, 0.0)
+      .Double("PosY", &TTextLabel::PosY, &TTextLabel::SetPosY, 0.0)
+      .Int("Layer", &TTextLabel::Layer, &TTextLabel::SetLayer)
+      .Int("ShadowDx", &TTextLabel::ShadowDx, &TTextLabel::SetShadowDx)
+      .Int("ShadowDy", &TTextLabel::ShadowDy, &TTextLabel::SetShadowDy)
+      .Color("ColorShadow", &TTextLabel::ColorShadow, &TTextLabel::SetColorShadow)
+      .Enum("Alignment", &TTextLabel::Alignment, &TTextLabel::SetAlignment)
+      .Enum("VerticalAlignment", &TTextLabel::VerticalAlignment, &TTextLabel::SetVerticalAlignment)
+      .Enum("AttachToData", &TTextLabel::AttachToData, &TTextLabel::SetAttachToData)
+      .Color("ColorBkg", &TTextLabel::ColorBkg, &TTextLabel::SetColorBkg)
+      .Color("ColorBorder", &TTextLabel::ColorBorder, &TTextLabel::SetColorBorder)
+      .Bool("Transparent", &TTextLabel::Transparent, &TTextLabel::SetTransparent)
+      .Object("Font", &TTextLabel::Font)
+      .String("Caption", &TTextLabel::Caption, &TTextLabel::SetCaption, "")
+      .Enum("Mode", &TTextLabel::Mode, &TTextLabel::SetMode)
+      .Bool("Visible", &TTextLabel::Visible, &TTextLabel::SetVisible);
+  return &properties;
 }
 
 }  // namespace plotix

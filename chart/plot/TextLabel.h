@@ -64,6 +64,8 @@ class TCustomTextLabel : public TPersistent {
 class TTextLabel : public TCustomTextLabel {
  public:
   std::string_view ClassName() const override { return "TTextLabel"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
 
   void SetPosX(double value);
   void SetPosY(double value);

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "chart/base/Enums.h"
 #include "chart/base/Events.h"
@@ -179,7 +181,15 @@ class TScale : public TCustomControl, private TTickPainter {
   // The per-tick steps the tick routines call during a pass.
   void DrawTickMark(double value, bool main, bool store) override;
   void DrawTickLabel(double value, std::string& text) override;
+  void DrawDateLabel(double value, std::string& text) override;
+  void DrawDateLine(double value, std::string& text) override;
+  void DrawMessage(double value, std::span<const std::string_view> lines) override;
   void TickDrawn(double value) override;
+  // Draws a label whose event has been raised: on a horizontal scale as if
+  // the base line lay `shift` pixels further down, on a vertical one with its
+  // top `raise` pixels above the tick (`shift` is then 0).
+  void DrawLabelText(double value, const std::string& text, std::int64_t shift,
+                     std::int64_t raise);
   bool Horizontal() const override { return FScaleType == sctXB || FScaleType == sctXT; }
 
   void PaintOn(TCanvas& surface, int x0, int y0);

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "chart/base/Primitives.h"
+#include "chart/scale/DateTimeTicks.h"
 #include "chart/scale/NumericTicks.h"
 #include "chart/scale/Scale.h"
 #include "platform/Bitmap.h"
@@ -31,6 +33,9 @@ constexpr int LabelGapHoriz = 7;
 constexpr int LabelGapVert = 8;
 // Horizontal labels stay this far inside the scale's left and right edges.
 constexpr int LabelInset = 2;
+// Distances of a message, shown in place of ticks, from the base line.
+constexpr int MessageGapHoriz = 7;
+constexpr int MessageGapVert = 2;
 
 }  // namespace
 
@@ -144,11 +149,15 @@ void TScale::RenderTicks(TCanvas& surface, int base) {
                                FShortTicks, FLabelType, userTickText, scaleInscript};
   FPassCanvas = &surface;
   FPassBase = base;
-  // Time and date/time labels take the numeric routines until their own exist.
-  if (FLogarithmic)
+  if (FLabelType == ftDateTime) {
+    DateTimeTicks(settings, DateFormatSettings(*FDateFormat), *this);
+  } else if (FLabelType == ftTime && TimeTicks(settings, *this)) {
+    // Labelled as clock readings; the ranges it declines get numbers.
+  } else if (FLogarithmic) {
     LogTicks(settings, *this);
-  else
+  } else {
     LinearTicks(settings, *this);
+  }
   FPassCanvas = nullptr;
 }
 
@@ -179,9 +188,31 @@ void TScale::DrawTickMark(double value, bool main, bool store) {
 void TScale::DrawTickLabel(double value, std::string& text) {
   if (FOnBeforeTickLabel) FOnBeforeTickLabel(this, FScaleType, value, text);
   if (text.empty()) return;
+  // Centred on the tick by the height of a digit, whatever the text.
+  DrawLabelText(value, text, 0, FPassCanvas->TextHeight("0") / 2);
+}
+
+void TScale::DrawDateLabel(double value, std::string& text) {
+  if (FOnBeforeTickLabel) FOnBeforeTickLabel(this, FScaleType, value, text);
+  if (text.empty()) return;
+  DrawLabelText(value, text, 0, FPassCanvas->TextHeight(text) / 2);
+}
+
+void TScale::DrawDateLine(double value, std::string& text) {
+  if (FOnBeforeTickLabel) FOnBeforeTickLabel(this, FScaleType, value, text);
+  if (text.empty()) return;
+  // Beyond the clock label: one line further out on a horizontal scale, one
+  // line above it on a vertical one.
+  const std::int64_t h = FPassCanvas->TextHeight(text);
+  const std::int64_t shift = !Horizontal() ? 0 : FScaleType == sctXT ? h : -h;
+  DrawLabelText(value, text, shift, 3 * (h / 2));
+}
+
+void TScale::DrawLabelText(double value, const std::string& text, std::int64_t shift,
+                           std::int64_t raise) {
   TCanvas& c = *FPassCanvas;
   const std::int64_t w = c.TextWidth(text), h = c.TextHeight(text);
-  const std::int64_t p = ValueToPixel(value), base = FPassBase;
+  const std::int64_t p = ValueToPixel(value), base = FPassBase + shift;
   std::int64_t left, top;
   if (Horizontal()) {
     // Centred on the tick, but kept inside the scale's width.
@@ -189,11 +220,41 @@ void TScale::DrawTickLabel(double value, std::string& text) {
     left = p + hw >= W - LabelInset ? W - 2 * hw - LabelInset : p - std::min(hw, p - LabelInset);
     top = FScaleType == sctXT ? base + LabelGapHoriz : base - LabelGapHoriz - h;
   } else {
-    // Centred on the tick by the height of a digit, whatever the text.
     left = FScaleType == sctYL ? base + LabelGapVert : base - w - LabelGapVert;
-    top = p - c.TextHeight("0") / 2;
+    top = p - raise;
   }
   c.TextOut(Coord(left), Coord(top), text);
+}
+
+void TScale::DrawMessage(double value, std::span<const std::string_view> lines) {
+  TCanvas& c = *FPassCanvas;
+  // Range ends that are infinite or not a number leave no pixel to centre on;
+  // the middle of the scale's drawing rectangle serves instead.
+  const bool mapped = std::isfinite(value);
+  const std::int64_t base = FPassBase;
+  if (Horizontal()) {
+    const std::int64_t middle =
+        FMarginLeft + (std::int64_t{Width()} - FMarginLeft - FMarginRight) / 2;
+    const std::int64_t p = mapped ? ValueToPixel(value) : middle;
+    for (std::string_view line : lines) {
+      const std::string text(line);
+      c.TextOut(Coord(p - c.TextWidth(text) / 2), Coord(base + MessageGapHoriz), text);
+    }
+    return;
+  }
+  const std::int64_t middle =
+      FMarginTop + (std::int64_t{Height()} - FMarginTop - FMarginBottom) / 2;
+  const std::int64_t p = mapped ? ValueToPixel(value) : middle;
+  const std::int64_t h = c.TextHeight("T");
+  // The second line's top lies at the centre.
+  std::int64_t top = p - h;
+  for (std::string_view line : lines) {
+    const std::string text(line);
+    const std::int64_t left =
+        FScaleType == sctYR ? base - c.TextWidth(text) - MessageGapVert : base + MessageGapVert;
+    c.TextOut(Coord(left), Coord(top), text);
+    top += h;
+  }
 }
 
 void TScale::TickDrawn(double value) {

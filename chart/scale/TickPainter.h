@@ -1,10 +1,12 @@
 #pragma once
 // The seam between the tick routines, which decide which values get ticks and
 // what their labels say, and the scale, which draws them. A routine calls the
-// three steps for each tick in the order that its kind of tick and the
-// scale's orientation require.
+// steps for each tick in the order that its kind of tick and the scale's
+// orientation require.
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace plotix {
 
@@ -19,6 +21,15 @@ class TTickPainter {
   // Raises the label event (which may replace `text`) and draws the label of
   // the tick at `value`.
   virtual void DrawTickLabel(double value, std::string& text) = 0;
+  // As DrawTickLabel, for clock, day, month and year labels: a vertical scale
+  // centres them on the tick by their own height rather than a digit's.
+  virtual void DrawDateLabel(double value, std::string& text) = 0;
+  // Raises the label event for the date line of a clock label and draws it as
+  // a second line beyond that label.
+  virtual void DrawDateLine(double value, std::string& text) = 0;
+  // Draws a message in place of all ticks, centred on `value`: one line on a
+  // horizontal scale, the lines stacked on a vertical one.
+  virtual void DrawMessage(double value, std::span<const std::string_view> lines) = 0;
   // Raises the tick event for the last mark drawn, reporting `value`.
   virtual void TickDrawn(double value) = 0;
   // Whether the scale runs horizontally (sctXB, sctXT); some routines order

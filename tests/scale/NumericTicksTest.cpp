@@ -42,6 +42,16 @@ class TRecordingPainter : public TTickPainter {
     Labels.push_back(text);
     Values.push_back(value);
   }
+  // Numeric routines never draw these; a call shows up in Calls.
+  void DrawDateLabel(double value, std::string& text) override {
+    Calls.push_back("date label " + Num(value) + " <" + text + ">");
+  }
+  void DrawDateLine(double value, std::string& text) override {
+    Calls.push_back("date line " + Num(value) + " <" + text + ">");
+  }
+  void DrawMessage(double value, std::span<const std::string_view>) override {
+    Calls.push_back("message " + Num(value));
+  }
   void TickDrawn(double value) override {
     Calls.push_back("event " + Num(value));
     Values.push_back(value);

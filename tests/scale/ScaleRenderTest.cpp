@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -432,5 +433,172 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"LogarithmicBottom", sctXB, true, false},
                       OrderCase{"LogarithmicLeft", sctYL, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Time and date/time scales ----
+
+// A transparent scale of `type` drawing onto a white target of its own size.
+struct DateTimeScene {
+  TBitmap target;
+  TScale scale{nullptr};
+  std::vector<Label> labels;
+
+  DateTimeScene(TScaleType type, int w, int h, double low, double high, int minTicks)
+      : target(w, h) {
+    target.Canvas().Brush().SetColor(kPaper);
+    target.Canvas().FillRect({0, 0, w, h});
+    UseTestColours(scale);
+    scale.SetScaleType(type);
+    scale.SetBounds(0, 0, w, h);
+    scale.SetLabelType(ftDateTime);
+    scale.SetRangeLow(low);
+    scale.SetRangeHigh(high);
+    scale.SetMinTicks(minTicks);
+    scale.SetTransparent(true);
+    scale.SetTargetCanvas(&target.Canvas(), 0, 0);
+    RecordLabels(scale, labels);
+  }
+  void Paint() {
+    scale.SetDrawOnTarget(true);
+    scale.ForceRedraw();
+  }
+  int Base() const {
+    switch (scale.ScaleType()) {
+      case sctXB: return scale.Height() - scale.MarginBottom() - 1;
+      case sctXT: return scale.MarginTop();
+      case sctYL: return scale.MarginLeft();
+      case sctYR: return scale.Width() - scale.MarginRight() - 1;
+    }
+    return 0;
+  }
+};
+
+class DateTimeRender : public ::testing::TestWithParam<TScaleType> {};
+
+// Clock labels sit like numeric ones but are centred vertically by their own
+// height; the date line lies one line beyond its clock label.
+TEST_P(DateTimeRender, ClockLabelsAndTheirDateLine) {
+  const TScaleType type = GetParam();
+  DateTimeScene scene(type, 400, 400, 0, 0.2, 6);
+  const SaveOnFailure keep(scene.target);
+  scene.Paint();
+  ASSERT_GE(scene.labels.size(), 2u);
+  const Label clock = scene.labels[0], date = scene.labels[1];
+  ASSERT_EQ(clock.text, "00:00");
+  ASSERT_EQ(date.text, "30-Dec-1899");
+  const int base = scene.Base();
+  const TScale& scale = scene.scale;
+  const TextSize c = Measure(scale.Font(), clock.text), d = Measure(scale.Font(), date.text);
+  const int p = scale.ValueToPixel(0);
+  TPoint clockCell, dateCell;
+  if (Horizontal(type)) {
+    clockCell = LabelCell(scale, base, clock);
+    const int shifted = type == sctXT ? base + d.h : base - d.h;
+    dateCell = LabelCell(scale, shifted, date);
+  } else {
+    clockCell = {type == sctYL ? base + 8 : base - c.w - 8, p - c.h / 2};
+    dateCell = {type == sctYL ? base + 8 : base - d.w - 8, p - 3 * (d.h / 2)};
+  }
+  EXPECT_TRUE(ShowsText(scene.target, clockCell.X, clockCell.Y, clock.text, scale.Font(), kPaper,
+                        false));
+  EXPECT_TRUE(
+      ShowsText(scene.target, dateCell.X, dateCell.Y, date.text, scale.Font(), kPaper, false));
+}
+
+// The message takes the place of the ticks: one line under a horizontal base
+// line, four stacked lines beside a vertical one around the range's centre.
+TEST_P(DateTimeRender, MessageInPlaceOfTicks) {
+  const TScaleType type = GetParam();
+  // Horizontally two seconds are too fine; vertically half a centisecond.
+  const double high = Horizontal(type) ? 2.0 / 86400 : 0.5 / 8640000;
+  DateTimeScene scene(type, 400, 400, 0, high, 6);
+  const SaveOnFailure keep(scene.target);
+  int ticks = 0;
+  scene.scale.SetOnScaleTickDrawn(
+      [&](TObject*, TCanvas&, TScaleType, double, int, int) { ++ticks; });
+  scene.Paint();
+  const TScale& scale = scene.scale;
+  const int base = scene.Base();
+  const int p = scale.ValueToPixel(high / 2);
+  if (Horizontal(type)) {
+    const std::string text = "DateTime range is below 1 second";
+    const TextSize size = Measure(scale.Font(), text);
+    EXPECT_TRUE(ShowsText(scene.target, p - size.w / 2, base + 7, text, scale.Font(), kPaper,
+                          false));
+  } else {
+    const int h = Measure(scale.Font(), "T").h;
+    int top = p - h;
+    for (const char* line : {"DateTime", "range is", "below 1", "second"}) {
+      const int w = Measure(scale.Font(), line).w;
+      const int left = type == sctYR ? base - w - 2 : base + 2;
+      EXPECT_TRUE(ShowsText(scene.target, left, top, line, scale.Font(), kPaper, false)) << line;
+      top += h;
+    }
+  }
+  EXPECT_EQ(ticks, 0);
+  EXPECT_TRUE(scene.labels.empty()) << "a message raises no label event";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, DateTimeRender, ::testing::Values(sctXB, sctXT, sctYL, sctYR),
+                         [](const auto& info) { return std::string(EnumName(info.param)); });
+
+// Range ends that are no numbers leave no pixel for the message's centre: it
+// stands in the middle of the scale.
+TEST(ScaleRender, InvalidDateTimeRangeWithoutACentre) {
+  DateTimeScene scene(sctXT, 400, 100, std::numeric_limits<double>::quiet_NaN(), 1, 3);
+  const SaveOnFailure keep(scene.target);
+  scene.Paint();
+  const std::string text = "invalid DateTime scale";
+  const TextSize size = Measure(scene.scale.Font(), text);
+  EXPECT_TRUE(ShowsText(scene.target, 20 + 180 - size.w / 2, 20 + 7, text, scene.scale.Font(),
+                        kPaper, false));
+}
+
+// ftTime labels seconds as clock readings, and hands ranges of days to the
+// numeric routine.
+TEST(ScaleRender, TimeScaleLabelsOrDeclines) {
+  TScale scale(nullptr);
+  scale.SetLabelType(ftTime);
+  scale.SetRangeHigh(3600);
+  std::vector<Label> labels;
+  RecordLabels(scale, labels);
+  TBitmap target(400, 400);
+  scale.SetTargetCanvas(&target.Canvas(), 0, 0);
+  scale.SetDrawOnTarget(true);
+  scale.ForceRedraw();
+  ASSERT_EQ(labels.size(), 4u);
+  EXPECT_EQ(labels[3].text, " 01:00:00");
+  labels.clear();
+  scale.SetRangeHigh(864000);
+  scale.ForceRedraw();
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.back().text, "800000.0000");
+}
+
+// The window's time axis, as the chart places it under its chart area. The
+// picture is always written, to be looked at.
+TEST(ScaleRender, WindowTimeAxisPicture) {
+  DateTimeScene scene(sctXT, 895, 60, 0, 0.2, 6);
+  const SaveOnFailure keep(scene.target);
+  scene.scale.SetDecPlaces(4);
+  scene.scale.SetMarginLeft(100);
+  scene.scale.SetMarginRight(20);
+  scene.scale.SetMarginTop(2);
+  scene.Paint();
+  std::vector<std::string> texts;
+  for (const Label& l : scene.labels) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"00:00", "30-Dec-1899", "00:30", "01:00", "01:30",
+                                             "02:00", "02:30", "03:00", "03:30", "04:00",
+                                             "04:30"}));
+  const TScale& scale = scene.scale;
+  const TPoint last = LabelCell(scale, 2, scene.labels.back());
+  EXPECT_TRUE(ShowsText(scene.target, last.X, last.Y, "04:30", scale.Font(), kPaper, false));
+  EXPECT_EQ(scene.target.Canvas().Pixel(scale.ValueToPixel(0.2 * 4.5 / 4.8), 2 + 6),
+            Drawn(kTickColor));
+
+  if (const char* dir = std::getenv("PLOTIX_TEST_OUTPUT")) {
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(scene.target.SaveToPng(std::string(dir) + "/window_time_axis.png"));
+  }
+}
 
 }  // namespace

@@ -1,0 +1,665 @@
+// The display list: adding items, sharing them between charts, and the pass
+// that draws grid, items, labels and the chart-area frame.
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "chart/base/Primitives.h"
+#include "chart/plot/Plotix.h"
+#include "platform/Application.h"
+
+namespace plotix {
+
+namespace {
+
+// Item positions are limited so that no drawing call receives coordinates
+// far beyond any surface.
+constexpr int PixelLimit = 30000;
+constexpr double Pi = 3.141592653589793;
+constexpr double BarbAngle = 0.3490658503988659;  // 20 degrees
+
+int Limit(long long v) { return static_cast<int>(std::clamp<long long>(v, -PixelLimit, PixelLimit)); }
+
+}  // namespace
+
+// ---- One pass ----
+
+// The state of one DrawDisplayList pass: where it draws, the attributes it
+// last gave the surface (so that repeated items cost no surface calls), and
+// the point where the next polyline starts.
+class TDisplayListPass {
+ public:
+  TDisplayListPass(TCustomPlotix& chart, TCanvas& surface, int xOffset, int yOffset,
+                   bool monochrome)
+      : FChart(chart),
+        FSurface(surface),
+        FDx(static_cast<long long>(xOffset) - chart.FMarginLeft),
+        FDy(static_cast<long long>(yOffset) - chart.FMarginTop),
+        FMonochrome(monochrome) {}
+
+  void Begin(int xOffset, int yOffset) {
+    TPen& pen = FSurface.Pen();
+    pen.SetWidth(FChart.FLineWidth);
+    FCurrent = {xOffset, yOffset};
+    FSurface.MoveTo(xOffset, yOffset);
+    pen.SetColor(FChart.FChartColor);
+    pen.SetStyle(psSolid);
+    FSurface.Brush().SetColor(FChart.FChartColor);
+    FSurface.ResetTextAlign();
+    FPenWidth = pen.Width();
+    FPenColor = FChart.FChartColor;
+    FPenStyle = psSolid;
+    FBrushColor = FChart.FChartColor;
+  }
+
+  void Draw(const TDrawItem& item) {
+    if (item.PenWidth != FPenWidth) {
+      Flush();
+      FSurface.Pen().SetWidth(item.PenWidth);
+      FPenWidth = item.PenWidth;
+    }
+    const TColor c = FMonochrome ? clBlack : item.Color;
+    const TColor f = FMonochrome ? clSilver : item.FillColor;
+    switch (item.Kind) {
+      case ikMark: {
+        Flush();
+        RequestPen(c, item.PenStyle);
+        const TPoint p = Point(item.Layer, item.X1, item.Y1);
+        DrawMark(FSurface, item.SubStyle, p.X, p.Y);
+        break;
+      }
+      case ikLine: {
+        Flush();
+        RequestPen(c, item.PenStyle);
+        RequestBrush(item.FillColor);
+        const TPoint p1 = Point(item.Layer, item.X1, item.Y1);
+        const TPoint p2 = Point(item.Layer, item.X2, item.Y2);
+        if (p1 == p2) {
+          FSurface.SetPixel(p1.X, p1.Y, c);
+        } else {
+          FSurface.MoveTo(p1.X, p1.Y);
+          FSurface.LineTo(p2.X, p2.Y);
+        }
+        break;
+      }
+      case ikLineTo: {
+        const TPoint p = Point(item.Layer, item.X1, item.Y1);
+        if (c != FPenColor || item.PenStyle != FPenStyle || item.FillColor != FBrushColor) {
+          Flush();
+          SetAttributes(c, item.PenStyle, item.FillColor);
+        }
+        AddPolylinePoint(p);
+        break;
+      }
+      case ikRect:
+        Flush();
+        Box(item, c, f, Point(item.Layer, item.X1, item.Y1), Point(item.Layer, item.X2, item.Y2),
+            false);
+        break;
+      case ikEllipse:
+        Flush();
+        Box(item, c, f, Point(item.Layer, item.X1 - item.X2, item.Y1 + item.Y2),
+            Point(item.Layer, item.X1 + item.X2, item.Y1 - item.Y2), true);
+        break;
+      case ikRectPix: {
+        Flush();
+        int px, py;
+        FChart.LayerToPixel(item.Layer, item.X1, item.Y1, px, py);
+        const long long rx = TCustomPlotix::ToPixel(item.X2);
+        const long long ry = TCustomPlotix::ToPixel(item.Y2);
+        Box(item, c, f, Place(Limit(px - rx), Limit(py - ry)), Place(Limit(px + rx), Limit(py + ry)),
+            false);
+        break;
+      }
+      case ikRect3D:
+        Flush();
+        Rect3D(item, f);
+        break;
+      case ikBar3D:
+        Flush();
+        Bar3D(item, c, f);
+        break;
+      case ikText:
+      case ikTextRel:
+        Flush();
+        Text(item, c);
+        break;
+      case ikMoveTo: {
+        const TPoint p = Point(item.Layer, item.X1, item.Y1);
+        Flush();
+        FCurrent = p;
+        FSurface.MoveTo(p.X, p.Y);
+        break;
+      }
+      case ikMoveRel: {
+        const TPoint q = Relative(item);
+        Flush();
+        FCurrent = q;
+        FSurface.MoveTo(q.X, q.Y);
+        break;
+      }
+      case ikLineRel: {
+        Flush();
+        const TPoint q = Relative(item);
+        SetAttributes(c, item.PenStyle, item.FillColor);
+        FSurface.LineTo(q.X, q.Y);
+        FSurface.SetPixel(q.X, q.Y, c);
+        break;
+      }
+      case ikArrow:
+        Flush();
+        Arrow(item, c, f);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Flush() {
+    int& count = FChart.FPendingPointCount;
+    if (count == 0) return;
+    const TPoint last = FChart.FPendingPoints[count - 1];
+    FSurface.Polyline(std::span(FChart.FPendingPoints.data(), count));
+    FSurface.MoveTo(last.X, last.Y);
+    FCurrent = last;
+    count = 0;
+  }
+
+ private:
+  TPoint Place(int px, int py) const {
+    return {TCustomPlotix::ClampToInt(px + FDx), TCustomPlotix::ClampToInt(py + FDy)};
+  }
+
+  TPoint Point(int layer, double x, double y) const {
+    int px, py;
+    FChart.LayerToPixel(layer, x, y, px, py);
+    return Place(Limit(px), Limit(py));
+  }
+
+  // The pen position moved by the item's whole-pixel offset; not limited.
+  TPoint Relative(const TDrawItem& item) const {
+    const TPoint pos = FSurface.PenPos();
+    return {TCustomPlotix::ClampToInt(pos.X + static_cast<long long>(TCustomPlotix::ToPixel(item.X1))),
+            TCustomPlotix::ClampToInt(pos.Y + static_cast<long long>(TCustomPlotix::ToPixel(item.Y1)))};
+  }
+
+  void RequestPen(TColor color, TPenStyle style) {
+    if (color != FPenColor) {
+      FSurface.Pen().SetColor(color);
+      FPenColor = color;
+    }
+    if (style != FPenStyle) {
+      FSurface.Pen().SetStyle(style);
+      FPenStyle = style;
+    }
+  }
+
+  void RequestBrush(TColor color) {
+    if (color == FBrushColor) return;
+    FSurface.Brush().SetColor(color);
+    FBrushColor = color;
+  }
+
+  void SetAttributes(TColor pen, TPenStyle style, TColor brush) {
+    FSurface.Pen().SetColor(pen);
+    FSurface.Pen().SetStyle(style);
+    FSurface.Brush().SetColor(brush);
+    FPenColor = pen;
+    FPenStyle = style;
+    FBrushColor = brush;
+  }
+
+  void AddPolylinePoint(TPoint p) {
+    int& count = FChart.FPendingPointCount;
+    if (count == 0) FChart.FPendingPoints[count++] = FCurrent;
+    FChart.FPendingPoints[count++] = p;
+    if (count == TCustomPlotix::PolylineLimit) {
+      Flush();
+      FChart.FPendingPoints[0] = p;
+      count = 1;
+    }
+  }
+
+  // Rectangles and ellipses cover both corner pixels.
+  void Box(const TDrawItem& item, TColor c, TColor f, TPoint p1, TPoint p2, bool ellipse) {
+    RequestPen(c, item.PenStyle);
+    RequestBrush(f);
+    if (item.Transparent)
+      FSurface.Brush().SetStyle(bsClear);
+    else
+      FSurface.Brush().SetColor(f);
+    if (p1 == p2) {
+      FSurface.SetPixel(p1.X, p1.Y, c);
+      return;
+    }
+    (p1.X >= p2.X ? p1.X : p2.X) += 1;
+    (p1.Y >= p2.Y ? p1.Y : p2.Y) += 1;
+    if (ellipse)
+      FSurface.Ellipse(p1.X, p1.Y, p2.X, p2.Y);
+    else
+      FSurface.Rectangle(p1.X, p1.Y, p2.X, p2.Y);
+  }
+
+  void Rect3D(const TDrawItem& item, TColor f) {
+    RequestPen(f, item.PenStyle);
+    RequestBrush(f);
+    TPoint p1 = Point(item.Layer, item.X1, item.Y1);
+    TPoint p2 = Point(item.Layer, item.X2, item.Y2);
+    // Left-bottom and right-top.
+    const int x1 = std::min(p1.X, p2.X), x2 = std::max(p1.X, p2.X);
+    const int y1 = std::max(p1.Y, p2.Y), y2 = std::min(p1.Y, p2.Y);
+    if (x1 == x2 && y1 == y2) {
+      FSurface.SetPixel(x1, y1, f);
+      return;
+    }
+    FSurface.Rectangle(x1, y1, x2, y2);
+    const auto color = [&](TColor c) {
+      FSurface.Pen().SetColor(c);
+      FPenColor = c;
+    };
+    const auto path = [&](std::initializer_list<TPoint> points) {
+      auto it = points.begin();
+      FSurface.MoveTo(it->X, it->Y);
+      for (++it; it != points.end(); ++it) FSurface.LineTo(it->X, it->Y);
+    };
+    const auto continueTo = [&](std::initializer_list<TPoint> points) {
+      for (const TPoint& p : points) FSurface.LineTo(p.X, p.Y);
+    };
+    const auto bevel = [&](TColor first, TColor second) {
+      color(first);
+      path({{x1, y1}, {x1, y2}, {x2, y2}});
+      color(second);
+      continueTo({{x2, y1}, {x1, y1}});
+    };
+    const auto rings = [&](TColor first, TColor second) {
+      color(first);
+      path({{x1 + 1, y1}, {x1 + 1, y2 + 1}, {x2, y2 + 1}, {x2, y1}, {x1 + 1, y1}});
+      color(second);
+      path({{x1, y1 - 1}, {x1, y2}, {x2 - 1, y2}, {x2 - 1, y1 - 1}, {x1, y1 - 1}});
+    };
+    switch (item.FrameStyle) {
+      case fsLowered: bevel(item.DarkColor, item.LightColor); break;
+      case fsRaised: bevel(item.LightColor, item.DarkColor); break;
+      case fsEmbossed: rings(item.DarkColor, item.LightColor); break;
+      case fsEngraved: rings(item.LightColor, item.DarkColor); break;
+      default: break;
+    }
+  }
+
+  void Bar3D(const TDrawItem& item, TColor c, TColor f) {
+    RequestPen(c, item.PenStyle);
+    RequestBrush(f);
+    const TPoint p1 = Point(item.Layer, item.X1, item.Y1);
+    const TPoint p2 = Point(item.Layer, item.X2, item.Y2);
+    int x1 = std::min(p1.X, p2.X), x2 = std::max(p1.X, p2.X);
+    int y1 = std::min(p1.Y, p2.Y), y2 = std::max(p1.Y, p2.Y);
+    const double a = item.Size * Pi / 180;
+    const int dx = TCustomPlotix::ToPixel(std::cos(a) * item.Depth);
+    const int dy = -TCustomPlotix::ToPixel(std::sin(a) * item.Depth);
+    if (item.Size > 90) std::swap(x1, x2);
+    const auto at = [](int v, int d) { return TCustomPlotix::ClampToInt(static_cast<long long>(v) + d); };
+    const TPoint top[] = {{x1, y1}, {at(x1, dx), at(y1, dy)}, {at(x2, dx), at(y1, dy)}, {x2, y1}};
+    FSurface.Polygon(top);
+    const TPoint side[] = {{at(x2, dx), at(y1, dy)}, {x2, y1}, {x2, y2}, {at(x2, dx), at(y2, dy)}};
+    FSurface.Polygon(side);
+    (x1 >= x2 ? x1 : x2) += 1;
+    y2 += 1;
+    FSurface.Rectangle(x1, y1, x2, y2);
+  }
+
+  void Text(const TDrawItem& item, TColor c) {
+    TFont& font = FSurface.Font();
+    if (!FFontColorSet || c != FFontColor) {
+      font.SetColor(c);
+      FFontColor = c;
+      FFontColorSet = true;
+    }
+    font.SetStyle(FChart.FTextFontStyle);
+    font.SetSize(item.Size);
+    RequestBrush(FChart.FTextBkColor);
+    FSurface.Brush().SetStyle(FChart.FTextBkStyle == tbClear ? bsClear : bsSolid);
+    TPoint p;
+    if (item.Kind == ikTextRel) {
+      int px, py;
+      FChart.LayerToPixel(item.Layer, item.X1, item.Y1, px, py);
+      p = Place(Limit(px + static_cast<long long>(TCustomPlotix::ToPixel(item.X2))),
+                Limit(py + static_cast<long long>(TCustomPlotix::ToPixel(item.Y2))));
+    } else {
+      p = Point(item.Layer, item.X1, item.Y1);
+    }
+    const std::string_view text = item.Text();
+    const int w = FSurface.TextWidth(text);
+    const int h = FSurface.TextHeight(text);
+    p.Y -= h / 2;
+    if (item.SubStyle == taRightJustify) p.X -= w;
+    if (item.SubStyle == taCenter) p.X -= w / 2;
+    FSurface.TextOut(p.X, p.Y, text);
+  }
+
+  void Arrow(const TDrawItem& item, TColor c, TColor f) {
+    RequestPen(c, item.PenStyle);
+    RequestBrush(f);
+    FSurface.Brush().SetStyle(item.Transparent ? bsClear : bsSolid);
+    const TPoint p1 = Point(item.Layer, item.X1, item.Y1);
+    const TPoint p2 = Point(item.Layer, item.X2, item.Y2);
+    if (p1 == p2) {
+      FSurface.SetPixel(p1.X, p1.Y, c);
+      return;
+    }
+    FSurface.MoveTo(p1.X, p1.Y);
+    FSurface.LineTo(p2.X, p2.Y);
+    if (item.Size <= 0) return;
+    const double ddx = static_cast<double>(p2.X) - p1.X;
+    const double ddy = static_cast<double>(p2.Y) - p1.Y;
+    double phi;
+    if (p1.X == p2.X)
+      phi = ddy > 0 ? Pi : 2 * Pi;
+    else
+      phi = std::atan(ddy / ddx) + (p2.X < p1.X ? 3 * Pi / 2 : Pi / 2);
+    const double length = item.Size;
+    const auto barb = [&](double b) {
+      return TPoint{TCustomPlotix::ClampToInt(p2.X - static_cast<long long>(TCustomPlotix::ToPixel(length * std::sin(b)))),
+                    TCustomPlotix::ClampToInt(p2.Y + static_cast<long long>(TCustomPlotix::ToPixel(length * std::cos(b))))};
+    };
+    const TPoint left = barb(phi + BarbAngle);
+    const TPoint right = barb(phi - BarbAngle);
+    if (item.Transparent) {
+      FSurface.LineTo(left.X, left.Y);
+      FSurface.MoveTo(p2.X, p2.Y);
+      FSurface.LineTo(right.X, right.Y);
+    } else {
+      const TPoint head[] = {p2, left, right};
+      FSurface.Polygon(head);
+    }
+  }
+
+  TCustomPlotix& FChart;
+  TCanvas& FSurface;
+  long long FDx;
+  long long FDy;
+  bool FMonochrome;
+  TPoint FCurrent;
+  int FPenWidth = 1;
+  TColor FPenColor = clBlack;
+  TPenStyle FPenStyle = psSolid;
+  TColor FBrushColor = clWhite;
+  TColor FFontColor = clBlack;
+  bool FFontColorSet = false;
+};
+
+void TCustomPlotix::DrawDisplayList(TCanvas& surface, int xOffset, int yOffset, bool monochrome,
+                                    int omitGrid) {
+  const int top = ClampToInt(static_cast<long long>(FMarginTop) - yOffset);
+  const int left = ClampToInt(static_cast<long long>(FMarginLeft) - xOffset);
+  if (FOnBeforeRenderData) {
+    const TColor brush = surface.Brush().Color();
+    const TColor pen = surface.Pen().Color();
+    FOnBeforeRenderData(this, surface, top, left);
+    surface.Brush().SetColor(brush);
+    surface.Pen().SetColor(pen);
+  }
+  if (FGridStyle != gsNone && omitGrid == 0) DrawGrid(surface, xOffset, yOffset);
+
+  TDisplayListPass pass(*this, surface, xOffset, yOffset, monochrome);
+  pass.Begin(xOffset, yOffset);
+  for (const TDrawItem& item : Items()) {
+    if (FClassVisible[item.ItemClass] && FLayerVisible[std::clamp(item.Layer, 1, LayerCount) - 1])
+      pass.Draw(item);
+  }
+  pass.Flush();
+  surface.Pen().SetWidth(1);
+
+  DrawTextLabels(surface, xOffset, yOffset);
+  if (FOnDataRendered) FOnDataRendered(this, surface, top, left);
+
+  surface.Pen().SetColor(FChartFrameColor);
+  surface.Pen().SetStyle(psSolid);
+  const int right = ClampToInt(static_cast<long long>(xOffset) + ChartRight() - ChartLeft());
+  const int bottom = ClampToInt(static_cast<long long>(yOffset) + ChartBottom() - ChartTop());
+  surface.MoveTo(xOffset, yOffset);
+  surface.LineTo(right, yOffset);
+  surface.LineTo(right, bottom);
+  surface.LineTo(xOffset, bottom);
+  surface.LineTo(xOffset, yOffset);
+}
+
+// ---- Adding items ----
+
+const TItemList& TCustomPlotix::Items() const { return FUseDataOf ? FUseDataOf->FItems : FItems; }
+
+TDrawItem TCustomPlotix::NewItem(TItemKind kind, int layer) const {
+  TDrawItem item;
+  item.Kind = kind;
+  item.Layer = std::clamp(layer, 1, LayerCount);
+  item.Color = FDataColor;
+  item.FillColor = FFillColor;
+  item.PenStyle = FPenStyle;
+  item.PenWidth = std::max<int>(FLineWidth, 1);
+  item.ItemClass = FClassDefault;
+  item.SubStyle = static_cast<std::uint8_t>(FTextAlignment);
+  return item;
+}
+
+void TCustomPlotix::AddItem(TDrawItem item) {
+  item.Layer = std::clamp(item.Layer, 1, LayerCount);
+  item.PenWidth = std::max(item.PenWidth, 1);
+  TCustomPlotix& owner = DataOwner();
+  owner.FItems.Append(item, FAllocSize);
+  ItemsChanged();
+}
+
+void TCustomPlotix::AddMark(int layer, double x, double y, std::uint8_t style) {
+  TDrawItem item = NewItem(ikMark, layer);
+  item.X1 = x;
+  item.Y1 = y;
+  item.SubStyle = style;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddLine(int layer, double x1, double y1, double x2, double y2) {
+  TDrawItem item = NewItem(ikLine, layer);
+  item.X1 = x1;
+  item.Y1 = y1;
+  item.X2 = x2;
+  item.Y2 = y2;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddMoveTo(int layer, double x, double y) {
+  TDrawItem item = NewItem(ikMoveTo, layer);
+  item.X1 = x;
+  item.Y1 = y;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddLineTo(int layer, double x, double y) {
+  TDrawItem item = NewItem(ikLineTo, layer);
+  item.X1 = x;
+  item.Y1 = y;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddMoveRel(int layer, int dx, int dy) {
+  TDrawItem item = NewItem(ikMoveRel, layer);
+  item.X1 = dx;
+  item.Y1 = dy;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddLineRel(int layer, int dx, int dy) {
+  TDrawItem item = NewItem(ikLineRel, layer);
+  item.X1 = dx;
+  item.Y1 = dy;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddRect(int layer, double x1, double y1, double x2, double y2,
+                            bool transparent) {
+  TDrawItem item = NewItem(ikRect, layer);
+  item.X1 = x1;
+  item.Y1 = y1;
+  item.X2 = x2;
+  item.Y2 = y2;
+  item.Transparent = transparent;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddRectPix(int layer, double x, double y, int halfWidth, int halfHeight,
+                               bool transparent) {
+  TDrawItem item = NewItem(ikRectPix, layer);
+  item.X1 = x;
+  item.Y1 = y;
+  item.X2 = halfWidth;
+  item.Y2 = halfHeight;
+  item.Transparent = transparent;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddRect3D(int layer, double x1, double y1, double x2, double y2,
+                              TFrameStyle frame, TColor dark, TColor light) {
+  TDrawItem item = NewItem(ikRect3D, layer);
+  item.X1 = x1;
+  item.Y1 = y1;
+  item.X2 = x2;
+  item.Y2 = y2;
+  item.FrameStyle = frame;
+  item.DarkColor = dark;
+  item.LightColor = light;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddBar3D(int layer, double x1, double y1, double x2, double y2, int angle,
+                             int depth) {
+  TDrawItem item = NewItem(ikBar3D, layer);
+  item.X1 = x1;
+  item.Y1 = y1;
+  item.X2 = x2;
+  item.Y2 = y2;
+  item.Size = angle;
+  item.Depth = depth;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddEllipse(int layer, double x, double y, double rx, double ry,
+                               bool transparent) {
+  TDrawItem item = NewItem(ikEllipse, layer);
+  item.X1 = x;
+  item.Y1 = y;
+  item.X2 = rx;
+  item.Y2 = ry;
+  item.Transparent = transparent;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddArrow(int layer, double x1, double y1, double x2, double y2,
+                             int headLength, bool transparent) {
+  TDrawItem item = NewItem(ikArrow, layer);
+  item.X1 = x1;
+  item.Y1 = y1;
+  item.X2 = x2;
+  item.Y2 = y2;
+  item.Size = headLength;
+  item.Transparent = transparent;
+  AddItem(item);
+}
+
+void TCustomPlotix::AddText(int layer, double x, double y, std::string_view text, int size) {
+  TDrawItem item = NewItem(ikText, layer);
+  item.X1 = x;
+  item.Y1 = y;
+  item.Size = size;
+  item.SetText(text);
+  AddItem(item);
+}
+
+void TCustomPlotix::AddTextRel(int layer, double x, double y, int dx, int dy,
+                               std::string_view text, int size) {
+  TDrawItem item = NewItem(ikTextRel, layer);
+  item.X1 = x;
+  item.Y1 = y;
+  item.X2 = dx;
+  item.Y2 = dy;
+  item.Size = size;
+  item.SetText(text);
+  AddItem(item);
+}
+
+void TCustomPlotix::ClearItems() {
+  DataOwner().FItems.Clear();
+  ItemsChanged();
+}
+
+void TCustomPlotix::BeginUpdate() { ++DataOwner().FUpdateDepth; }
+
+void TCustomPlotix::EndUpdate() {
+  TCustomPlotix& owner = DataOwner();
+  if (owner.FUpdateDepth == 0 || --owner.FUpdateDepth > 0) return;
+  if (!owner.FItemsChangedInUpdate) return;
+  owner.FItemsChangedInUpdate = false;
+  ItemsChanged();
+}
+
+void TCustomPlotix::ItemsChanged() {
+  TCustomPlotix& owner = DataOwner();
+  if (owner.FUpdateDepth > 0) {
+    owner.FItemsChangedInUpdate = true;
+    return;
+  }
+  owner.AutoRepaint();
+  for (int i = 0; i < owner.FDataUserCount; ++i) owner.FDataUsers[i]->AutoRepaint();
+}
+
+void TCustomPlotix::SetClassVisible(std::uint8_t itemClass, bool value) {
+  FClassVisible[itemClass] = value;
+  AutoRepaint();
+}
+
+void TCustomPlotix::SetLayerVisible(int layer, bool value) {
+  if (!IsLayer(layer)) return;
+  FLayerVisible[layer - 1] = value;
+  AutoRepaint();
+}
+
+// ---- Sharing ----
+
+void TCustomPlotix::SetUseDataOf(TCustomPlotix* value) {
+  if (value == this) {
+    ShowMessage("Plotix: Cannot share data with myself");
+    return;
+  }
+  if (FDataUserCount > 0) {
+    ShowMessage("Plotix: Cannot use foreign data. Other Plotixs are using my own data.");
+    return;
+  }
+  if (value == FUseDataOf) return;
+  if (!value) {
+    // The chart keeps showing what it showed, now as its own items.
+    FItems = FUseDataOf->FItems;
+    FUseDataOf->RemoveDataUser(this);
+    FUseDataOf = nullptr;
+    SubObjectChanged(this);
+    return;
+  }
+  if (value->FUseDataOf) value = value->FUseDataOf;
+  if (value == FUseDataOf) return;
+  if (value->FDataUserCount == static_cast<int>(value->FDataUsers.size())) {
+    ShowMessage("Plotix: Max. number of data shares exceeded");
+    return;
+  }
+  if (FUseDataOf) FUseDataOf->RemoveDataUser(this);
+  FUseDataOf = value;
+  FItems = TItemList();
+  value->FDataUsers[value->FDataUserCount++] = this;
+  SubObjectChanged(this);
+}
+
+void TCustomPlotix::RemoveDataUser(TCustomPlotix* user) {
+  const auto used = FDataUsers.begin() + FDataUserCount;
+  const auto it = std::find(FDataUsers.begin(), used, user);
+  if (it == used) return;
+  std::move(it + 1, used, it);
+  FDataUsers[--FDataUserCount] = nullptr;
+}
+
+}  // namespace plotix
