@@ -1,7 +1,9 @@
 // libFuzzer entry point: arbitrary bytes as a settings document for a date
-// format and for a font. Besides the sanitizers, it checks the reader's own
-// promises: a refused document changes nothing, and settings that were
-// accepted are written so that they read back the same.
+// format, a font and a whole chart. Besides the sanitizers, it checks the
+// reader's own promises: a refused document changes nothing, and settings that
+// were accepted are written so that they read back the same. A chart that
+// took the settings is brought up and painted, so that any range or layout a
+// document can reach is drawn once.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "chart/plot/Plotix.h"
 #include "chart/scale/DTLabel.h"
 #include "platform/Font.h"
 #include "platform/Settings.h"
@@ -31,11 +34,29 @@ void Check(std::string_view document) {
   if (plotix::SaveSettings(copy) != saved) std::abort();
 }
 
+void CheckChart(std::string_view document) {
+  plotix::TPlotix chart(nullptr);
+  const std::string before = plotix::SaveSettings(chart);
+  chart.BeginLoading();
+  try {
+    plotix::LoadSettings(chart, document);
+  } catch (const plotix::ESettingsError&) {
+    if (plotix::SaveSettings(chart) != before) std::abort();
+    return;
+  } catch (const plotix::EVemoPlotixError&) {
+    // A refused layer coupling or logarithmic range: the chart's own answer.
+  }
+  chart.Loaded();
+  chart.CreateWnd();
+  chart.SendPaint();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view document(reinterpret_cast<const char*>(data), size);
   Check<plotix::TDTLabel>(document);
   Check<plotix::TFont>(document);
+  CheckChart(document);
   return 0;
 }
