@@ -199,7 +199,8 @@ class TCustomPlotix : public TCustomControl {
   void AddText(int layer, double x, double y, std::string_view text, int size);
   void AddTextRel(int layer, double x, double y, int dx, int dy, std::string_view text, int size);
   void ClearItems();
-  // Brackets many changes so that they repaint once, at the last EndUpdate.
+  // Brackets many changes made through this chart so that they repaint once,
+  // at its last EndUpdate; an unmatched EndUpdate does nothing.
   void BeginUpdate();
   void EndUpdate();
 

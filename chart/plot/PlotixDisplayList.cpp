@@ -590,22 +590,22 @@ void TCustomPlotix::ClearItems() {
   ItemsChanged();
 }
 
-void TCustomPlotix::BeginUpdate() { ++DataOwner().FUpdateDepth; }
+void TCustomPlotix::BeginUpdate() { ++FUpdateDepth; }
 
 void TCustomPlotix::EndUpdate() {
-  TCustomPlotix& owner = DataOwner();
-  if (owner.FUpdateDepth == 0 || --owner.FUpdateDepth > 0) return;
-  if (!owner.FItemsChangedInUpdate) return;
-  owner.FItemsChangedInUpdate = false;
+  if (FUpdateDepth == 0 || --FUpdateDepth > 0 || !FItemsChangedInUpdate) return;
+  FItemsChangedInUpdate = false;
   ItemsChanged();
 }
 
+// The bracket belongs to the chart that opened it, so a user that leaves or
+// goes mid-bracket never holds back its owner's repaints.
 void TCustomPlotix::ItemsChanged() {
-  TCustomPlotix& owner = DataOwner();
-  if (owner.FUpdateDepth > 0) {
-    owner.FItemsChangedInUpdate = true;
+  if (FUpdateDepth > 0) {
+    FItemsChangedInUpdate = true;
     return;
   }
+  TCustomPlotix& owner = DataOwner();
   owner.AutoRepaint();
   for (int i = 0; i < owner.FDataUserCount; ++i) owner.FDataUsers[i]->AutoRepaint();
 }

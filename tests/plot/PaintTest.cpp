@@ -129,7 +129,9 @@ class BackgroundImage : public ::testing::Test {
     chart.BackGroundImg()->SetIncludePath(true);
   }
 
-  const std::string Path = OutputPath("background.png");
+  // One file per test, as tests may run in parallel.
+  const std::string Path = OutputPath(
+      std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
   TPaintPlotix chart;
 };
 
