@@ -12,7 +12,7 @@ using namespace plotix;
 namespace {
 
 std::string WindowChartSettings() {
-  std::ifstream in(std::string(PLOTIX_TEST_DATA) + "/window_chart.json");
+  std::ifstream in(std::string(PLOTIX_APP_DIR) + "/Plotix1.json");
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

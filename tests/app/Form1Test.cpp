@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+#include "app/Form1.h"
+#include "chart/plot/Plotix.h"
+#include "platform/qt/ControlWidget.h"
+#include "tests/app/MessageBoxes.h"
+
+using namespace plotix;
+
+namespace {
+
+class Form1Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Form1Test, StartsWithTheStoredWindowPanningLayersOneAndTwo) {
+  EXPECT_EQ(form->windowTitle(), "Primova Time Diagramm Quellix 4");
+  EXPECT_EQ(form->size(), QSize(895, 462));
+  EXPECT_EQ(form->RadioButton1->text(), "Pan");
+  EXPECT_EQ(form->RadioButton2->text(), "Zoom");
+  EXPECT_EQ(form->RadioButton1->geometry(), QRect(712, 1, 73, 17));
+  EXPECT_EQ(form->RadioButton2->geometry(), QRect(792, 1, 73, 17));
+  EXPECT_TRUE(form->RadioButton1->isChecked());
+  EXPECT_FALSE(form->RadioButton2->isChecked());
+  EXPECT_EQ(form->Plotix1->MouseAction(), maPan);
+  EXPECT_EQ(form->Plotix1Widget()->geometry(), form->rect());
+  for (int layer = 1; layer <= 16; ++layer)
+    EXPECT_EQ(form->Plotix1->MouseAffectsLayer(layer), layer <= 2) << "layer " << layer;
+  // The buttons lie on top of the chart's corner.
+  EXPECT_EQ(form->childAt(720, 8), form->RadioButton1);
+}
+
+TEST(Form1, MarksLayerTwoOnlyOnceShown) {
+  TForm1 hidden;
+  EXPECT_TRUE(hidden.Plotix1->MouseAffectsLayer(1));
+  EXPECT_FALSE(hidden.Plotix1->MouseAffectsLayer(2));
+}
+
+TEST_F(Form1Test, FirstPaintShowsTheChartInItsWindowColour) {
+  const QImage picture = form->grab().toImage();
+  ASSERT_EQ(picture.size(), QSize(895, 462));
+  const TBitmap& surface = form->Plotix1->WindowSurface();
+  ASSERT_EQ(surface.Width(), 895);
+  // What the screen shows is the chart's own surface, pixel for pixel.
+  for (QPoint p : {QPoint(300, 200), QPoint(10, 450), QPoint(880, 300)})
+    EXPECT_EQ(picture.pixel(p), surface.ScanLine(p.y())[p.x()]) << p.x() << "," << p.y();
+}
+
+TEST_F(Form1Test, RadioButtonsChooseTheDragMode) {
+  struct Step {
+    const char* button;
+    TMouseActMode action;
+    bool panChecked;
+  };
+  // Clicking the button already checked changes nothing.
+  const Step steps[] = {{"Zoom", maZoomDrag, false},
+                        {"Zoom", maZoomDrag, false},
+                        {"Pan", maPan, true},
+                        {"Pan", maPan, true}};
+  for (const Step& step : steps) {
+    QRadioButton* button =
+        std::string_view(step.button) == "Pan" ? form->RadioButton1 : form->RadioButton2;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    EXPECT_EQ(form->Plotix1->MouseAction(), step.action) << "after " << step.button;
+    EXPECT_EQ(form->RadioButton1->isChecked(), step.panChecked) << "after " << step.button;
+    EXPECT_NE(form->RadioButton2->isChecked(), step.panChecked) << "after " << step.button;
+  }
+}
+
+TEST_F(Form1Test, ResizingKeepsTheChartFillingAndTheButtonsAtTheRightEdge) {
+  for (QSize size : {QSize(1200, 600), QSize(500, 300), QSize(895, 462)}) {
+    form->resize(size);
+    EXPECT_EQ(form->Plotix1Widget()->geometry(), QRect(QPoint(0, 0), size));
+    EXPECT_EQ(form->Plotix1->Width(), size.width());
+    EXPECT_EQ(form->Plotix1->Height(), size.height());
+    EXPECT_EQ(size.width() - form->RadioButton1->geometry().right() - 1, 110);
+    EXPECT_EQ(size.width() - form->RadioButton2->geometry().right() - 1, 30);
+    EXPECT_EQ(form->RadioButton1->y(), 1);
+    EXPECT_EQ(form->grab().toImage().pixel(size.width() - 5, size.height() - 5),
+              form->Plotix1->WindowSurface().ScanLine(size.height() - 5)[size.width() - 5]);
+  }
+}
+
+TEST_F(Form1Test, AnExceptionFromAChartHandlerIsShownAndTheWindowGoesOn) {
+  form->Plotix1->SetOnMouseDown(
+      [](TObject*, TMouseButton, TShiftState, int, int) { throw Exception("The handler failed"); });
+  MessageBoxCloser boxes;
+  QTest::mousePress(form->Plotix1Widget(), Qt::LeftButton, {}, QPoint(400, 200));
+  EXPECT_EQ(boxes.Texts(), QStringList{"The handler failed"});
+  EXPECT_FALSE(form->Plotix1->MouseCapture());
+  QTest::mouseRelease(form->Plotix1Widget(), Qt::LeftButton, {}, QPoint(400, 200));
+
+  QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(8, 8));
+  EXPECT_EQ(form->Plotix1->MouseAction(), maZoomDrag);
+}
+
+}  // namespace
