@@ -37,7 +37,7 @@ class TBenchPlotix : public TPlotix {
 
 void FullPaint_window(benchmark::State& state) {
   TPlotix chart(nullptr);
-  ConfigureWindowChart(chart);
+  LoadWindowChart(chart);
   for (auto _ : state) {
     chart.SendPaint();
     benchmark::DoNotOptimize(chart.WindowSurface().Bits());

@@ -18,6 +18,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Color.h"
+#include "platform/Cursor.h"
 #include "platform/Control.h"
 #include "platform/Font.h"
 #include "platform/Input.h"

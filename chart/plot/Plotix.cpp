@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/Cursor.h"
 #include "platform/Screen.h"
 
 namespace plotix {
@@ -147,8 +148,10 @@ TCustomPlotix::TCustomPlotix(TComponent* owner) : TCustomControl(owner) {
   FJointLayers = std::make_unique<TJointLayers>(*this);
   FJointLayers->SetOnChange(changed);
 
-  // The platform's cursor table does not exist yet; the drag cursors are
-  // registered by the mouse handling once it has one.
+  // The mouse cursors of dragging and zooming, as cursor numbers 1..4.
+  TCursor number = 1;
+  for (const char* name : {"CURHAND", "CURZOOMW", "CURZOOMD", "CURZOOMP"})
+    RegisterCursor(number++, LoadCursorResource(name));
 
   FChartAreaBitmap = std::make_unique<TBitmap>(ChartAreaWidth(), ChartAreaHeight());
   FControlBitmap = std::make_unique<TBitmap>(Width(), Height());

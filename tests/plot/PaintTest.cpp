@@ -15,7 +15,7 @@ namespace {
 
 TEST(Paint, WindowChartPicture) {
   TPlotix chart(nullptr);
-  ConfigureWindowChart(chart);
+  LoadWindowChart(chart);
   chart.SendPaint();
   TBitmap& screen = chart.WindowSurface();
   ASSERT_EQ(screen.Width(), 895);

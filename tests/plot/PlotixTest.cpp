@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CountingPlotix.h"
+#include "platform/Cursor.h"
 
 using namespace plotix;
 
@@ -335,6 +336,20 @@ TEST(Plotix, ChartWithAnOwnerIsFreedByIt) {
   EXPECT_EQ(owner->ComponentCount(), 1);
   EXPECT_EQ(plot->ComponentCount(), 32);  // its scales
   owner.reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlotixConstruction, RegistersTheFourMouseCursors) {
+  plotix::TPlotix chart(nullptr);
+  int n = 1;
+  for (const char* name : {"CURHAND", "CURZOOMW", "CURZOOMD", "CURZOOMP"}) {
+    EXPECT_EQ(plotix::RegisteredCursor(n), plotix::LoadCursorResource(name)) << name;
+    EXPECT_NE(plotix::RegisteredCursor(n), nullptr) << name;
+    ++n;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "WindowChart.h"
 #include "chart/plot/Plotix.h"
 #include "platform/Settings.h"
 
@@ -11,25 +10,9 @@ using namespace plotix;
 
 namespace {
 
-std::string WindowChartSettings() {
-  std::ifstream in(std::string(PLOTIX_APP_DIR) + "/Plotix1.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A chart brought up as the window brings up its chart: stored settings
-// between the start and the end of loading, then the window.
-void Load(TPlotix& chart, const std::string& json) {
-  chart.BeginLoading();
-  LoadSettings(chart, json);
-  chart.Loaded();
-  chart.CreateWnd();
-}
-
 TEST(WindowSettings, GiveTheWindowsRangesColoursPositionsAndVisibility) {
   TPlotix chart(nullptr);
-  Load(chart, WindowChartSettings());
+  LoadWindowChart(chart);
 
   EXPECT_EQ(chart.Width(), 895);
   EXPECT_EQ(chart.Height(), 462);
@@ -85,11 +68,11 @@ TEST(WindowSettings, GiveTheWindowsRangesColoursPositionsAndVisibility) {
 
 TEST(WindowSettings, RoundTripThroughTheWriter) {
   TPlotix stored(nullptr);
-  Load(stored, WindowChartSettings());
+  LoadWindowChart(stored);
   const std::string written = SaveSettings(stored);
 
   TPlotix reloaded(nullptr);
-  Load(reloaded, written);
+  LoadWindowChart(reloaded, written);
   EXPECT_EQ(SaveSettings(reloaded), written);
   EXPECT_EQ(reloaded.Scale2Y()->RangeHigh(), 50.0);
   EXPECT_EQ(reloaded.Scale1X()->RangeHigh(), 0.2);
@@ -115,7 +98,7 @@ TEST(WindowSettings, MarginsComeBackAsTheyWereWritten) {
   chart.SetMarginRight(10);
   chart.SetMarginTop(16);
   TPlotix reloaded(nullptr);
-  Load(reloaded, SaveSettings(chart));
+  LoadWindowChart(reloaded, SaveSettings(chart));
   EXPECT_EQ(reloaded.MarginRight(), 10);
   EXPECT_EQ(reloaded.MarginTop(), 16);
   EXPECT_EQ(reloaded.MarginBottom(), chart.MarginBottom());
