@@ -125,10 +125,18 @@ struct TScalar {
 
 // Cut at a character boundary.
 std::string Quoted(std::string_view text) {
-  if (text.size() <= kLongestQuote) return "\"" + std::string(text) + "\"";
-  std::size_t n = kLongestQuote;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return "\"" + std::string(text.substr(0, n)) + "...\"";
+  std::size_t n = text.size();
+  if (n > kLongestQuote) {
+    n = kLongestQuote;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  }
+  std::string quoted;
+  quoted.reserve(n + 5);
+  quoted += '"';
+  quoted.append(text.substr(0, n));
+  if (n < text.size()) quoted += "...";
+  quoted += '"';
+  return quoted;
 }
 
 std::string IdentifierList(std::span<const std::string_view> identifiers) {
