@@ -13,6 +13,13 @@ namespace plotix {
 
 namespace {
 
+// An item placed at one point.
+TDrawItem At(TDrawItem item, double x, double y) {
+  item.X1 = x;
+  item.Y1 = y;
+  return item;
+}
+
 // Item positions are limited so that no drawing call receives coordinates
 // far beyond any surface.
 constexpr int PixelLimit = 30000;
@@ -450,9 +457,7 @@ void TCustomPlotix::AddItem(TDrawItem item) {
 }
 
 void TCustomPlotix::AddMark(int layer, double x, double y, std::uint8_t style) {
-  TDrawItem item = NewItem(ikMark, layer);
-  item.X1 = x;
-  item.Y1 = y;
+  TDrawItem item = At(NewItem(ikMark, layer), x, y);
   item.SubStyle = style;
   AddItem(item);
 }
@@ -467,31 +472,19 @@ void TCustomPlotix::AddLine(int layer, double x1, double y1, double x2, double y
 }
 
 void TCustomPlotix::AddMoveTo(int layer, double x, double y) {
-  TDrawItem item = NewItem(ikMoveTo, layer);
-  item.X1 = x;
-  item.Y1 = y;
-  AddItem(item);
+  AddItem(At(NewItem(ikMoveTo, layer), x, y));
 }
 
 void TCustomPlotix::AddLineTo(int layer, double x, double y) {
-  TDrawItem item = NewItem(ikLineTo, layer);
-  item.X1 = x;
-  item.Y1 = y;
-  AddItem(item);
+  AddItem(At(NewItem(ikLineTo, layer), x, y));
 }
 
 void TCustomPlotix::AddMoveRel(int layer, int dx, int dy) {
-  TDrawItem item = NewItem(ikMoveRel, layer);
-  item.X1 = dx;
-  item.Y1 = dy;
-  AddItem(item);
+  AddItem(At(NewItem(ikMoveRel, layer), dx, dy));
 }
 
 void TCustomPlotix::AddLineRel(int layer, int dx, int dy) {
-  TDrawItem item = NewItem(ikLineRel, layer);
-  item.X1 = dx;
-  item.Y1 = dy;
-  AddItem(item);
+  AddItem(At(NewItem(ikLineRel, layer), dx, dy));
 }
 
 void TCustomPlotix::AddRect(int layer, double x1, double y1, double x2, double y2,
