@@ -20,6 +20,13 @@ TDrawItem At(TDrawItem item, double x, double y) {
   return item;
 }
 
+// An item given by two points (or a point and a size).
+TDrawItem Span(TDrawItem item, double x1, double y1, double x2, double y2) {
+  item.X2 = x2;
+  item.Y2 = y2;
+  return At(item, x1, y1);
+}
+
 // Item positions are limited so that no drawing call receives coordinates
 // far beyond any surface.
 constexpr int PixelLimit = 30000;
@@ -463,12 +470,7 @@ void TCustomPlotix::AddMark(int layer, double x, double y, std::uint8_t style) {
 }
 
 void TCustomPlotix::AddLine(int layer, double x1, double y1, double x2, double y2) {
-  TDrawItem item = NewItem(ikLine, layer);
-  item.X1 = x1;
-  item.Y1 = y1;
-  item.X2 = x2;
-  item.Y2 = y2;
-  AddItem(item);
+  AddItem(Span(NewItem(ikLine, layer), x1, y1, x2, y2));
 }
 
 void TCustomPlotix::AddMoveTo(int layer, double x, double y) {
@@ -489,33 +491,21 @@ void TCustomPlotix::AddLineRel(int layer, int dx, int dy) {
 
 void TCustomPlotix::AddRect(int layer, double x1, double y1, double x2, double y2,
                             bool transparent) {
-  TDrawItem item = NewItem(ikRect, layer);
-  item.X1 = x1;
-  item.Y1 = y1;
-  item.X2 = x2;
-  item.Y2 = y2;
+  TDrawItem item = Span(NewItem(ikRect, layer), x1, y1, x2, y2);
   item.Transparent = transparent;
   AddItem(item);
 }
 
 void TCustomPlotix::AddRectPix(int layer, double x, double y, int halfWidth, int halfHeight,
                                bool transparent) {
-  TDrawItem item = NewItem(ikRectPix, layer);
-  item.X1 = x;
-  item.Y1 = y;
-  item.X2 = halfWidth;
-  item.Y2 = halfHeight;
+  TDrawItem item = Span(NewItem(ikRectPix, layer), x, y, halfWidth, halfHeight);
   item.Transparent = transparent;
   AddItem(item);
 }
 
 void TCustomPlotix::AddRect3D(int layer, double x1, double y1, double x2, double y2,
                               TFrameStyle frame, TColor dark, TColor light) {
-  TDrawItem item = NewItem(ikRect3D, layer);
-  item.X1 = x1;
-  item.Y1 = y1;
-  item.X2 = x2;
-  item.Y2 = y2;
+  TDrawItem item = Span(NewItem(ikRect3D, layer), x1, y1, x2, y2);
   item.FrameStyle = frame;
   item.DarkColor = dark;
   item.LightColor = light;
@@ -524,11 +514,7 @@ void TCustomPlotix::AddRect3D(int layer, double x1, double y1, double x2, double
 
 void TCustomPlotix::AddBar3D(int layer, double x1, double y1, double x2, double y2, int angle,
                              int depth) {
-  TDrawItem item = NewItem(ikBar3D, layer);
-  item.X1 = x1;
-  item.Y1 = y1;
-  item.X2 = x2;
-  item.Y2 = y2;
+  TDrawItem item = Span(NewItem(ikBar3D, layer), x1, y1, x2, y2);
   item.Size = angle;
   item.Depth = depth;
   AddItem(item);
@@ -536,31 +522,21 @@ void TCustomPlotix::AddBar3D(int layer, double x1, double y1, double x2, double 
 
 void TCustomPlotix::AddEllipse(int layer, double x, double y, double rx, double ry,
                                bool transparent) {
-  TDrawItem item = NewItem(ikEllipse, layer);
-  item.X1 = x;
-  item.Y1 = y;
-  item.X2 = rx;
-  item.Y2 = ry;
+  TDrawItem item = Span(NewItem(ikEllipse, layer), x, y, rx, ry);
   item.Transparent = transparent;
   AddItem(item);
 }
 
 void TCustomPlotix::AddArrow(int layer, double x1, double y1, double x2, double y2,
                              int headLength, bool transparent) {
-  TDrawItem item = NewItem(ikArrow, layer);
-  item.X1 = x1;
-  item.Y1 = y1;
-  item.X2 = x2;
-  item.Y2 = y2;
+  TDrawItem item = Span(NewItem(ikArrow, layer), x1, y1, x2, y2);
   item.Size = headLength;
   item.Transparent = transparent;
   AddItem(item);
 }
 
 void TCustomPlotix::AddText(int layer, double x, double y, std::string_view text, int size) {
-  TDrawItem item = NewItem(ikText, layer);
-  item.X1 = x;
-  item.Y1 = y;
+  TDrawItem item = At(NewItem(ikText, layer), x, y);
   item.Size = size;
   item.SetText(text);
   AddItem(item);
@@ -568,11 +544,7 @@ void TCustomPlotix::AddText(int layer, double x, double y, std::string_view text
 
 void TCustomPlotix::AddTextRel(int layer, double x, double y, int dx, int dy,
                                std::string_view text, int size) {
-  TDrawItem item = NewItem(ikTextRel, layer);
-  item.X1 = x;
-  item.Y1 = y;
-  item.X2 = dx;
-  item.Y2 = dy;
+  TDrawItem item = Span(NewItem(ikTextRel, layer), x, y, dx, dy);
   item.Size = size;
   item.SetText(text);
   AddItem(item);
