@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -190,13 +189,3 @@ BENCHMARK(Text_plotix);
 BENCHMARK(Text_qpainter);
 BENCHMARK(Fill_plotix);
 BENCHMARK(Fill_memset);
-
-int main(int argc, char** argv) {
-  // Text needs a font database; no display is needed for painting on images.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -168,12 +167,3 @@ BENCHMARK(LineTo_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(Polyline_qpainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(Append_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(Append_vector)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
