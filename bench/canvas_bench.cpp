@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>

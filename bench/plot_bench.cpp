@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
