@@ -148,10 +148,11 @@ TCustomPlotix::TCustomPlotix(TComponent* owner) : TCustomControl(owner) {
   FJointLayers = std::make_unique<TJointLayers>(*this);
   FJointLayers->SetOnChange(changed);
 
-  // The mouse cursors of dragging and zooming, as cursor numbers 1..4.
-  TCursor number = 1;
-  for (const char* name : {"CURHAND", "CURZOOMW", "CURZOOMD", "CURZOOMP"})
-    RegisterCursor(number++, LoadCursorResource(name));
+  // The mouse cursors of dragging and zooming.
+  RegisterCursor(crHand, LoadCursorResource("CURHAND"));
+  RegisterCursor(crZoomWindow, LoadCursorResource("CURZOOMW"));
+  RegisterCursor(crZoomDrag, LoadCursorResource("CURZOOMD"));
+  RegisterCursor(crZoomWindowOrdered, LoadCursorResource("CURZOOMP"));
 
   FChartAreaBitmap = std::make_unique<TBitmap>(ChartAreaWidth(), ChartAreaHeight());
   FControlBitmap = std::make_unique<TBitmap>(Width(), Height());

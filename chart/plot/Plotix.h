@@ -20,6 +20,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Control.h"
+#include "platform/Cursor.h"
 
 namespace plotix {
 
@@ -27,6 +28,12 @@ namespace plotix {
 inline constexpr std::array<TColor, 16> DefaultScaleColors = {
     clBlack, clMaroon, clGreen, clOlive, clNavy,   clPurple,  clTeal, clGray,
     clSilver, clRed,   clLime,  clYellow, clBlue,  clFuchsia, clAqua, clWhite};
+
+// The chart's own cursors, registered in the cursor table by every chart.
+inline constexpr TCursor crHand = 1;               // panning
+inline constexpr TCursor crZoomWindow = 2;         // zooming to a dragged window
+inline constexpr TCursor crZoomDrag = 3;           // zooming by dragging
+inline constexpr TCursor crZoomWindowOrdered = 4;  // zooming to a window, ends ordered
 
 class EVemoError : public Exception {
  public:
@@ -304,8 +311,11 @@ class TCustomPlotix : public TCustomControl {
   TCaptionAnchorVert CaptionAnchorVert() const { return FCaptionAnchorVert; }
   void SetCaptionAnchorVert(TCaptionAnchorVert value);
 
+  // What a drag with the left button does. Changing it resets nothing: a
+  // band still being dragged, or a drag already started, carries over.
   TMouseActMode MouseAction() const { return FMouseAction; }
   void SetMouseAction(TMouseActMode value) { FMouseAction = value; }
+  // Keeps the default arrow over the chart instead of a cursor for the action.
   bool MouseCursorFixed() const { return FMouseCursorFixed; }
   void SetMouseCursorFixed(bool value) { FMouseCursorFixed = value; }
 
@@ -368,6 +378,19 @@ class TCustomPlotix : public TCustomControl {
   // Draws the active cross-hairs into source and copies it onto target at (0, 0).
   void DrawCrossHairOverlay(TCanvas& target, TBitmap& source);
 
+  // Mouse input. Each runs the control's default handling first, which raises
+  // the host's mouse events; a double click swallows the next press or release,
+  // default handling included. A move ends with the move report.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void DblClick() override;
+  // One move of a cross-hair or label drag: the first move with the left
+  // button held picks the object nearest to the pointer, every later one
+  // moves it to the pointer and paints.
+  void DragCrossHairStep(TShiftState shift, int x, int y);
+  void DragLabelStep(TShiftState shift, int x, int y);
+
  private:
   friend class TDisplayListPass;
 
@@ -398,7 +421,36 @@ class TCustomPlotix : public TCustomControl {
     std::unique_ptr<TScalePropsVert> YProps;
   };
 
+  // The ranges of one layer, as recorded when a drag starts or as computed
+  // from such a record.
+  struct TLayerRanges {
+    long double XLow = 0, XHigh = 0, YLow = 0, YHigh = 0;
+  };
+
   static bool IsLayer(int layer) { return layer >= 1 && layer <= LayerCount; }
+  bool InChartArea(int x, int y) const;
+  // Remembers where a drag starts and every layer's ranges at that moment.
+  void RecordDragStart(int x, int y);
+  // Pan and zoom-drag moves.
+  void DragStep(TShiftState shift, int x, int y);
+  TLayerRanges PannedRanges(int layer, int x, int y) const;
+  TLayerRanges ZoomDraggedRanges(int layer, int x, int y) const;
+  // Band moves: clamps (x, y) into the chart area (squared when isometric)
+  // and moves the band's corner there.
+  void BandStep(int& x, int& y);
+  // The band's outline from its origin to (x, y), XOR-ed onto the window surface.
+  void XorBand(int x, int y);
+  void ReleaseBand(TMouseButton button);
+  // The common start and end of a cross-hair or label drag; `selected` is
+  // the object picked so far (0 for none).
+  enum TObjectDrag { odEnded, odPick, odMove };
+  TObjectDrag ObjectDragStep(TShiftState shift, int x, int y, int selected);
+  int NearestCrossHair(int x, int y) const;
+  int NearestLabel(int x, int y) const;
+  void CursorStep(int x, int y);
+  void ReportMove(TShiftState shift, int x, int y);
+  // The half Y span proportional to an X span in the current chart area.
+  long double IsometricHalfSpanOf(long double xSpan) const;
   static int ClampToInt(long long value);
   // A real to the nearest pixel, halves to even, limited to +-2147483647
   // (NaN counts as far right).
@@ -505,6 +557,23 @@ class TCustomPlotix : public TCustomControl {
   static constexpr int PolylineLimit = 200;
   std::array<TPoint, PolylineLimit> FPendingPoints;
   int FPendingPointCount = 0;
+
+  // Mouse interaction. A drag starts on its first move with the left button
+  // held and ends on the first move without it.
+  bool FDragStarted = false;
+  int FDragOriginX = 0;
+  int FDragOriginY = 0;
+  std::array<TLayerRanges, LayerCount> FDragStartRanges{};
+  // A band is dragged from a fixed origin; its corner is where it was last drawn.
+  bool FBandActive = false;
+  int FBandOriginX = 0;
+  int FBandOriginY = 0;
+  int FBandCornerX = 0;
+  int FBandCornerY = 0;
+  bool FSkipNextButton = false;
+  // 1-based; 0 until a drag has picked one.
+  int FSelectedCrossHair = 0;
+  int FSelectedLabel = 0;
 };
 
 class TPlotix : public TCustomPlotix {

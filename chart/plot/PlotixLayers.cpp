@@ -2,26 +2,17 @@
 // hand-over of the scale settings to the inner scales.
 
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
-#include <limits>
 
 #include "chart/plot/Plotix.h"
+#include "chart/plot/ToDouble.h"
 
 namespace plotix {
 
 namespace {
 
 constexpr long double MaxPixel = 2147483647.0L;
-
-// A long double beyond the double range becomes an infinity instead of an
-// undefined conversion.
-double ToDouble(long double v) {
-  if (v > DBL_MAX) return std::numeric_limits<double>::infinity();
-  if (v < -DBL_MAX) return -std::numeric_limits<double>::infinity();
-  return static_cast<double>(v);
-}
 
 struct TTransform {
   long double K;
@@ -186,13 +177,17 @@ void TCustomPlotix::SetLayerRanges(int layer, long double xLow, long double yLow
 
 long double TCustomPlotix::IsometricHalfSpan(int layer) const {
   const TLayer& l = FLayers[std::clamp(layer, 1, LayerCount) - 1];
+  // Without a chart area there is no proportion to keep.
+  if (ChartRight() < ChartLeft() || ChartBottom() < ChartTop())
+    return (static_cast<long double>(l.YProps->RangeHigh()) - l.YProps->RangeLow()) / 2;
+  return IsometricHalfSpanOf(static_cast<long double>(l.XProps->RangeHigh()) -
+                             l.XProps->RangeLow());
+}
+
+long double TCustomPlotix::IsometricHalfSpanOf(long double xSpan) const {
   const long double width = static_cast<long double>(ChartRight()) - ChartLeft() + 1;
   const long double height = static_cast<long double>(ChartBottom()) - ChartTop() + 1;
-  // Without a chart area there is no proportion to keep.
-  if (width <= 0 || height <= 0)
-    return (static_cast<long double>(l.YProps->RangeHigh()) - l.YProps->RangeLow()) / 2;
-  return (static_cast<long double>(l.XProps->RangeHigh()) - l.XProps->RangeLow()) * height /
-         width * FDeviceAspectY / FDeviceAspectX / 2;
+  return xSpan * height / width * FDeviceAspectY / FDeviceAspectX / 2;
 }
 
 void TCustomPlotix::RecentreY(int layer) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
+#include <QWindow>
 #include <QTest>
+#include <array>
 #include <memory>
 
 #include "app/Form1.h"
@@ -75,6 +77,70 @@ TEST_F(Form1Test, RadioButtonsChooseTheDragMode) {
     EXPECT_EQ(form->Plotix1->MouseAction(), step.action) << "after " << step.button;
     EXPECT_EQ(form->RadioButton1->isChecked(), step.panChecked) << "after " << step.button;
     EXPECT_NE(form->RadioButton2->isChecked(), step.panChecked) << "after " << step.button;
+  }
+}
+
+// XLow, XHigh, YLow, YHigh of every layer.
+using AllRanges = std::array<std::array<double, 4>, 16>;
+
+AllRanges RangesOf(const TPlotix& chart) {
+  AllRanges r;
+  for (int n = 1; n <= 16; ++n)
+    r[n - 1] = {chart.XScaleProps(n)->RangeLow(), chart.XScaleProps(n)->RangeHigh(),
+                chart.YScaleProps(n)->RangeLow(), chart.YScaleProps(n)->RangeHigh()};
+  return r;
+}
+
+// A left drag through the window, as the desktop delivers it: the pointer
+// comes in, the button goes down, a first move starts the drag, a second one
+// ends at `to`. The chart fills the window, so their coordinates agree.
+void Drag(QWindow* window, QPoint from, QPoint to) {
+  QTest::mouseMove(window, from - QPoint(3, 3));
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  QTest::mouseMove(window, from + QPoint(1, 1));
+  QTest::mouseMove(window, to);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+}
+
+TEST_F(Form1Test, ADragInTheChartPansOrZoomsLayersOneAndTwoAsTheButtonsChoose) {
+  TPlotix& chart = *form->Plotix1;
+  const QPoint from(400, 200), start = from + QPoint(1, 1), to(441, 221);
+  ASSERT_TRUE(chart.ChartLeft() < from.x() && to.x() < chart.ChartRight());
+  ASSERT_TRUE(chart.ChartTop() < from.y() && to.y() < chart.ChartBottom());
+  const double cw = chart.ChartRight() - chart.ChartLeft();
+  const double ch = chart.ChartBottom() - chart.ChartTop();
+  const double dx = to.x() - start.x(), dy = to.y() - start.y();
+
+  enum Mode { Pan, Zoom };
+  const struct {
+    QRadioButton* button;
+    Mode mode;
+  } steps[] = {{nullptr, Pan}, {form->RadioButton2, Zoom}, {form->RadioButton1, Pan}};
+  for (const auto& step : steps) {
+    if (step.button) QTest::mouseClick(step.button, Qt::LeftButton, {}, QPoint(8, 8));
+    const AllRanges before = RangesOf(chart);
+    Drag(form->windowHandle(), from, to);
+    const AllRanges after = RangesOf(chart);
+    const char* what = step.mode == Pan ? "pan" : "zoom";
+    for (int n = 1; n <= 2; ++n) {
+      ASSERT_FALSE(chart.XScaleProps(n)->Logarithmic() || chart.YScaleProps(n)->Logarithmic());
+      const auto [xl, xh, yl, yh] = before[n - 1];
+      std::array<double, 4> expected;
+      if (step.mode == Pan) {
+        const double mx = (xh - xl) * dx / cw, my = (yh - yl) * dy / ch;
+        expected = {xl - mx, xh - mx, yl + my, yh + my};
+      } else {
+        const double fx = 1 - dx / chart.Width(), fy = 1 + dy / chart.Height();
+        const double cx = (xh + xl) / 2, hx = (xh - xl) * fx / 2;
+        const double cy = (yh + yl) / 2, hy = (yh - yl) * fy / 2;
+        expected = {cx - hx, cx + hx, cy - hy, cy + hy};
+      }
+      for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(after[n - 1][i], expected[i], 1e-12 * (std::abs(expected[i]) + 1))
+            << what << ", layer " << n << ", end " << i;
+      EXPECT_NE(after[n - 1], before[n - 1]) << what << ", layer " << n;
+    }
+    for (int n = 3; n <= 16; ++n) EXPECT_EQ(after[n - 1], before[n - 1]) << what << ", layer " << n;
   }
 }
 
