@@ -1,6 +1,7 @@
 // The chart's paint beside the obvious alternatives, in one run. Compare the
 // pairs by their ratio:
 //   FullPaint/window : Fill/surface        a whole paint of the window's chart
+//   PanStep/window : Fill/surface          a pan move of layers 1 and 2, with its paint
 //   LineTo/plotix : Polyline/qpainter      1,000,000 random-walk vertices
 //   Append/plotix : Append/vector          1,000,000 appended items
 
@@ -38,6 +39,23 @@ void FullPaint_window(benchmark::State& state) {
   LoadWindowChart(chart);
   for (auto _ : state) {
     chart.SendPaint();
+    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
+  }
+}
+
+// The window's chart panned as the window pans it: each move re-pans layers
+// 1 and 2 from the start of the drag and paints once.
+void PanStep_window(benchmark::State& state) {
+  TPlotix chart(nullptr);
+  LoadWindowChart(chart);
+  chart.SetMouseAction(maPan);
+  chart.SetMouseAffectsLayer(2, true);
+  chart.SendMouseDown(mbLeft, {ssLeft}, 400, 200);
+  chart.SendMouseMove({ssLeft}, 400, 200);
+  int step = 0;
+  for (auto _ : state) {
+    step = step % 100 + 1;
+    chart.SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
     benchmark::DoNotOptimize(chart.WindowSurface().Bits());
   }
 }
@@ -161,6 +179,7 @@ void Append_vector(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(FullPaint_window)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanStep_window)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fill_surface)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LineTo_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(Polyline_qpainter)->Unit(benchmark::kMillisecond);
