@@ -101,7 +101,7 @@ void TCustomPlotix::RecordDragStart(int x, int y) {
   FDragOriginX = x;
   FDragOriginY = y;
   for (int n = 1; n <= LayerCount; ++n) {
-    const TLayer &layer = FLayers[n - 1];
+    const TLayer& layer = FLayers[n - 1];
     FDragStartRanges[n - 1] = {layer.XProps->RangeLow(), layer.XProps->RangeHigh(),
                                layer.YProps->RangeLow(), layer.YProps->RangeHigh()};
   }
@@ -135,9 +135,9 @@ void TCustomPlotix::DragStep(TShiftState shift, int x, int y) {
 // moving down larger Y values. The current span (or ratio, when logarithmic)
 // converts pixels into layer units and is applied to the start ranges.
 TCustomPlotix::TLayerRanges TCustomPlotix::PannedRanges(int layer, int x, int y) const {
-  const TScaleProps &xp = *FLayers[layer - 1].XProps;
-  const TScaleProps &yp = *FLayers[layer - 1].YProps;
-  const TLayerRanges &s = FDragStartRanges[layer - 1];
+  const TScaleProps& xp = *FLayers[layer - 1].XProps;
+  const TScaleProps& yp = *FLayers[layer - 1].YProps;
+  const TLayerRanges& s = FDragStartRanges[layer - 1];
   TLayerRanges r{xp.RangeLow(), xp.RangeHigh(), yp.RangeLow(), yp.RangeHigh()};
   if (FMouseAction != maPanVert) {
     const long long moved = static_cast<long long>(x) - FDragOriginX;
@@ -172,7 +172,7 @@ TCustomPlotix::TLayerRanges TCustomPlotix::PannedRanges(int layer, int x, int y)
 // axes: dragging right or up zooms in, left or down zooms out, by the part of
 // the control's whole width or height moved.
 TCustomPlotix::TLayerRanges TCustomPlotix::ZoomDraggedRanges(int layer, int x, int y) const {
-  const TLayerRanges &s = FDragStartRanges[layer - 1];
+  const TLayerRanges& s = FDragStartRanges[layer - 1];
   const long double fx = 1 - Scaled(1, static_cast<long long>(x) - FDragOriginX, Width());
   const long double fy =
       FIsometric ? fx : 1 + Scaled(1, static_cast<long long>(y) - FDragOriginY, Height());
@@ -185,7 +185,7 @@ TCustomPlotix::TLayerRanges TCustomPlotix::ZoomDraggedRanges(int layer, int x, i
 
 // ---- Bands ----
 
-void TCustomPlotix::BandStep(int &x, int &y) {
+void TCustomPlotix::BandStep(int& x, int& y) {
   x = Clamp(x, ChartLeft(), ChartRight());
   long long corner = y;
   if (FIsometric) {
@@ -204,7 +204,7 @@ void TCustomPlotix::BandStep(int &x, int &y) {
 }
 
 void TCustomPlotix::XorBand(int x, int y) {
-  TCanvas &canvas = Canvas();
+  TCanvas& canvas = Canvas();
   canvas.Pen().SetMode(pmXor);
   canvas.Pen().SetColor(clWhite);
   canvas.Brush().SetStyle(bsClear);
@@ -229,8 +229,8 @@ void TCustomPlotix::ReleaseBand(TMouseButton button) {
     PixelToLayer(n, FBandCornerX, FBandCornerY, x2, y2);
     if (FMouseAction != maZoomWind) {
       // Low and high ends in the direction the axis runs.
-      const TScaleProps &xp = *FLayers[n - 1].XProps;
-      const TScaleProps &yp = *FLayers[n - 1].YProps;
+      const TScaleProps& xp = *FLayers[n - 1].XProps;
+      const TScaleProps& yp = *FLayers[n - 1].YProps;
       if ((x2 < x1 && xp.RangeLow() < xp.RangeHigh()) ||
           (x2 > x1 && xp.RangeLow() > xp.RangeHigh()))
         std::swap(x1, x2);
@@ -276,7 +276,7 @@ int TCustomPlotix::NearestCrossHair(int x, int y) const {
   int nearest = 1;
   double best = 1.7e308;
   for (int i = 1; i <= CrossHairCount; ++i) {
-    const TCrossHair &c = *FCrossHairs[i - 1];
+    const TCrossHair& c = *FCrossHairs[i - 1];
     int px, py;
     LayerToPixel(c.Layer(), c.PosX(), c.PosY(), px, py);
     const double dx = static_cast<double>(px) - x;
@@ -299,7 +299,7 @@ int TCustomPlotix::NearestLabel(int x, int y) const {
   int nearest = 1;
   double best = 1.7e308;
   for (int i = 1; i <= TextLabelCount; ++i) {
-    const TTextLabel &l = *FTextLabels[i - 1];
+    const TTextLabel& l = *FTextLabels[i - 1];
     if (!l.Visible() || l.Mode() == tlOff) continue;
     int lx, ly;
     LayerToPixel(l.Layer(), l.PosX(), l.PosY(), lx, ly);
@@ -326,7 +326,7 @@ void TCustomPlotix::DragCrossHairStep(TShiftState shift, int x, int y) {
     case odMove:
       break;
   }
-  TCrossHair &c = *FCrossHairs[FSelectedCrossHair - 1];
+  TCrossHair& c = *FCrossHairs[FSelectedCrossHair - 1];
   double wx, wy;
   PixelToLayer(c.Layer(), x, y, wx, wy);
   c.SetPosX(wx);
@@ -346,7 +346,7 @@ void TCustomPlotix::DragLabelStep(TShiftState shift, int x, int y) {
       break;
   }
   // Coordinates not attached to the data are pixels.
-  TTextLabel &l = *FTextLabels[FSelectedLabel - 1];
+  TTextLabel& l = *FTextLabels[FSelectedLabel - 1];
   double wx, wy;
   PixelToLayer(l.Layer(), x, y, wx, wy);
   const TTxtLblAttachMode attach = l.AttachToData();

@@ -40,7 +40,7 @@ class MouseTest : public ::testing::Test {
   void Hover(int x, int y) { chart.SendMouseMove({}, x, y); }
   void Release(int x, int y, TMouseButton button = mbLeft) { chart.SendMouseUp(button, {}, x, y); }
   std::vector<std::uint32_t> Surface() {
-    const TBitmap &s = chart.WindowSurface();
+    const TBitmap& s = chart.WindowSurface();
     return {s.Bits(), s.Bits() + static_cast<std::size_t>(s.Width()) * s.Height()};
   }
   std::uint32_t Pixel(int x, int y) { return chart.WindowSurface().ScanLine(y)[x]; }
@@ -48,7 +48,7 @@ class MouseTest : public ::testing::Test {
   TCountingPlotix chart{nullptr};
 };
 
-void ExpectRanges(const Ranges &actual, const Ranges &expected, const std::string &what) {
+void ExpectRanges(const Ranges& actual, const Ranges& expected, const std::string& what) {
   for (int i = 0; i < 4; ++i)
     EXPECT_NEAR(actual[i], expected[i], 1e-9 * std::max(1.0, std::abs(expected[i])))
         << what << ", end " << i;
@@ -58,7 +58,7 @@ TEST_F(MouseTest, PanRecordsTheStartOnTheFirstMoveAndAppliesTheTotalDisplacement
   chart.SetMouseAction(maPan);
   chart.SetMouseAffectsLayer(2, true);
   int zoomPans = 0;
-  chart.SetOnZoomPan([&](TObject *sender) {
+  chart.SetOnZoomPan([&](TObject* sender) {
     EXPECT_EQ(sender, &chart);
     ++zoomPans;
   });
@@ -114,7 +114,7 @@ TEST_F(MouseTest, HorizontalAndVerticalPansKeepTheOtherAxis) {
     Ranges expected;
   } cases[] = {
       {maPan, {-10, 90, 10, 110}}, {maPanHoriz, {-10, 90, 0, 100}}, {maPanVert, {0, 100, 10, 110}}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     chart.SetLayerRanges(1, 0, 0, 100, 100);
     chart.SetMouseAction(c.mode);
     Hover(100, 70);
@@ -172,7 +172,7 @@ TEST_F(MouseTest, ZoomWindowsTakeTheBandAsDrawnWithOrWithoutOrderedEnds) {
       // The corner stays inside the chart area.
       {maZoomWindPos, 60, 30, 300, 300, {10, 100, 0, 90}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     chart.SetLayerRanges(1, 0, 0, 100, 100);
     chart.SetMouseAction(c.mode);
     chart.Paints = 0;
@@ -201,7 +201,7 @@ TEST_F(MouseTest, IsometricBandsAreSquareAndZoomInProportion) {
       // Squared to y 190, clamped to 120: the Y ends come from the X span.
       {60, 100, 140, 110, {10, 90, -30, 50}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     chart.SetLayerRanges(1, 0, 0, 100, 100);
     Press(c.x0, c.y0);
     Drag(c.x1, c.y1);
@@ -214,7 +214,7 @@ TEST_F(MouseTest, IsometricBandsAreSquareAndZoomInProportion) {
 TEST_F(MouseTest, TheBandIsXoredOnTheScreenAndARightReleaseErasesIt) {
   chart.SetMouseAction(maZoomWind);
   int zoomPans = 0;
-  chart.SetOnZoomPan([&](TObject *) { ++zoomPans; });
+  chart.SetOnZoomPan([&](TObject*) { ++zoomPans; });
   const std::vector<std::uint32_t> before = Surface();
   Press(60, 30);
   EXPECT_EQ(Surface(), before) << "nothing drawn on the press";
@@ -238,9 +238,9 @@ TEST_F(MouseTest, TheBandIsXoredOnTheScreenAndARightReleaseErasesIt) {
 
 TEST_F(MouseTest, BandsWithoutAreaAndPressesOutsideTheChartAreaChangeNothing) {
   int zoomPans = 0;
-  chart.SetOnZoomPan([&](TObject *) { ++zoomPans; });
+  chart.SetOnZoomPan([&](TObject*) { ++zoomPans; });
   const struct {
-    const char *what;
+    const char* what;
     int x0, y0, x1, y1;
   } cases[] = {{"no width", 60, 30, 60, 110},
                {"no height", 60, 30, 140, 30},
@@ -248,7 +248,7 @@ TEST_F(MouseTest, BandsWithoutAreaAndPressesOutsideTheChartAreaChangeNothing) {
                {"pressed in the margin", 10, 10, 140, 110}};
   for (TMouseActMode mode : {maZoomWind, maZoomWindPos, maRubberBand}) {
     chart.SetMouseAction(mode);
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
       Press(c.x0, c.y0);
       Drag(c.x1, c.y1);
       Release(c.x1, c.y1);
@@ -266,16 +266,16 @@ TEST_F(MouseTest, RubberBandReportsOrderedEndsPerLayerThenZoomPanThenPaintsOnce)
   chart.Paints = 0;
   std::vector<std::string> events;
   chart.SetOnMouseUp(
-      [&](TObject *, TMouseButton, TShiftState, int, int) { events.push_back("up"); });
+      [&](TObject*, TMouseButton, TShiftState, int, int) { events.push_back("up"); });
   chart.SetOnRubberBand(
-      [&](TObject *sender, int layer, double loX, double loY, double hiX, double hiY) {
+      [&](TObject* sender, int layer, double loX, double loY, double hiX, double hiY) {
         EXPECT_EQ(sender, &chart);
         char text[100];
         std::snprintf(text, sizeof text, "band %d: %g %g %g %g", layer, loX, loY, hiX, hiY);
         events.push_back(text);
       });
-  chart.SetOnZoomPan([&](TObject *) { events.push_back("zoom/pan"); });
-  chart.SetOnDataRendered([&](TObject *, TCanvas &, int, int) { events.push_back("paint"); });
+  chart.SetOnZoomPan([&](TObject*) { events.push_back("zoom/pan"); });
+  chart.SetOnDataRendered([&](TObject*, TCanvas&, int, int) { events.push_back("paint"); });
   Press(140, 110);
   Drag(60, 30);
   Release(60, 30);
@@ -291,10 +291,10 @@ TEST_F(MouseTest, APanMoveRunsItsStepsInOrderWithOnePaint) {
   chart.SetMouseCursorFixed(false);
   chart.SetMouseAffectsLayer(2, true);
   std::vector<std::string> events;
-  chart.SetOnMouseMove([&](TObject *, TShiftState, int, int) { events.push_back("move"); });
-  chart.SetOnDataRendered([&](TObject *, TCanvas &, int, int) { events.push_back("paint"); });
-  chart.SetOnZoomPan([&](TObject *) { events.push_back("zoom/pan"); });
-  chart.SetOnMouseMoveInChart([&](TObject *sender, bool inChart, TShiftState shift, double x,
+  chart.SetOnMouseMove([&](TObject*, TShiftState, int, int) { events.push_back("move"); });
+  chart.SetOnDataRendered([&](TObject*, TCanvas&, int, int) { events.push_back("paint"); });
+  chart.SetOnZoomPan([&](TObject*) { events.push_back("zoom/pan"); });
+  chart.SetOnMouseMoveInChart([&](TObject* sender, bool inChart, TShiftState shift, double x,
                                   double y) {
     EXPECT_EQ(sender, &chart);
     EXPECT_TRUE(shift.Contains(ssLeft));
@@ -316,7 +316,7 @@ TEST_F(MouseTest, TheReportTakesThePointerWhileTheCursorFollowsTheBand) {
     bool inChart;
     double x, y;
   } last{};
-  chart.SetOnMouseMoveInChart([&](TObject *, bool inChart, TShiftState, double x, double y) {
+  chart.SetOnMouseMoveInChart([&](TObject*, bool inChart, TShiftState, double x, double y) {
     last = {inChart, x, y};
   });
   Hover(300, 10);
@@ -349,7 +349,7 @@ TEST_F(MouseTest, TheCursorShowsTheActionInsideTheChartArea) {
                {maDragLabel, crDefault},
                {maZoom, 77},
                {maRotate, 77}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     chart.SetMouseAction(c.mode);
     for (bool fixed : {false, true}) {
       chart.SetMouseCursorFixed(fixed);
@@ -367,10 +367,10 @@ TEST_F(MouseTest, ADoubleClickSwallowsItsPress) {
   chart.SetMouseAction(maZoomWind);
   std::vector<std::string> events;
   chart.SetOnMouseDown(
-      [&](TObject *, TMouseButton, TShiftState, int, int) { events.push_back("down"); });
+      [&](TObject*, TMouseButton, TShiftState, int, int) { events.push_back("down"); });
   chart.SetOnMouseUp(
-      [&](TObject *, TMouseButton, TShiftState, int, int) { events.push_back("up"); });
-  chart.SetOnDblClick([&](TObject *) { events.push_back("double click"); });
+      [&](TObject*, TMouseButton, TShiftState, int, int) { events.push_back("up"); });
+  chart.SetOnDblClick([&](TObject*) { events.push_back("double click"); });
   const std::vector<std::uint32_t> before = Surface();
   // As the desktop delivers a double click: press, release, double click and
   // a second press, release.
@@ -388,13 +388,13 @@ TEST_F(MouseTest, ADoubleClickSwallowsItsPress) {
 TEST_F(MouseTest, AChartAreaWithoutWidthOrHeightPansOnlyAlongItsOtherSide) {
   chart.SetMouseAction(maPan);
   const struct {
-    const char *what;
+    const char* what;
     int marginRight, marginBottom;
     int x0, y0, x1, y1;
     Ranges expected;
   } cases[] = {{"no width", 120, 40, 50, 70, 50, 80, {0, 100, 10, 110}},
                {"no height", 20, 140, 100, 30, 110, 20, {-40, 60, 0, 100}}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     chart.SetMarginRight(c.marginRight);
     chart.SetMarginBottom(c.marginBottom);
     chart.SetLayerRanges(1, 0, 0, 100, 100);
@@ -410,7 +410,7 @@ TEST_F(MouseTest, TheNearestCrossHairIsDraggedAndNoneCompetingMeansTheFirst) {
   // Cross-hair 2 is a vertical line at pixel x 100, cross-hair 3 a horizontal
   // line at pixel y 50, cross-hair 4 both at (100, 50).
   const struct {
-    const char *what;
+    const char* what;
     TCrossHMode modes[4];
     int x, y;
     int selected;
@@ -423,16 +423,16 @@ TEST_F(MouseTest, TheNearestCrossHairIsDraggedAndNoneCompetingMeansTheFirst) {
       {"none competes", {chOff, chOff, chOff, chOff}, 0, 0, 1},
   };
   chart.SetMouseAction(maDragCrossH);
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     for (int i = 1; i <= 4; ++i) {
-      TCrossHair &h = *chart.CrossHair(i);
+      TCrossHair& h = *chart.CrossHair(i);
       h.SetLayer(1);
       h.SetMode(c.modes[i - 1]);
       h.SetPosX(50);
       h.SetPosY(70);
     }
-    TCrossHair *moved = nullptr;
-    chart.SetOnCrossHairMove([&](TObject *sender, TCrossHair *which) {
+    TCrossHair* moved = nullptr;
+    chart.SetOnCrossHairMove([&](TObject* sender, TCrossHair* which) {
       EXPECT_EQ(sender, &chart);
       moved = which;
     });
@@ -464,34 +464,34 @@ TEST_F(MouseTest, EachDragMovePaintsOnceMoreThanAutoRedrawDoes) {
 }
 
 TEST_F(MouseTest, TheNearestVisibleLabelIsDraggedInItsOwnUnits) {
-  TTextLabel &pixels = *chart.TextLabel(2);  // anchor (60, 40) in pixels
+  TTextLabel& pixels = *chart.TextLabel(2);  // anchor (60, 40) in pixels
   pixels.SetVisible(true);
   pixels.SetMode(tlsimple);
   pixels.SetAttachToData(tlamNone);
   pixels.SetPosX(60);
   pixels.SetPosY(40);
-  TTextLabel &xOnly = *chart.TextLabel(3);  // anchor (130, 100): x from layer 1
+  TTextLabel& xOnly = *chart.TextLabel(3);  // anchor (130, 100): x from layer 1
   xOnly.SetVisible(true);
   xOnly.SetMode(tlBox);
   xOnly.SetAttachToData(tlamXOnly);
   xOnly.SetLayer(1);
   xOnly.SetPosX(80);
   xOnly.SetPosY(100);
-  TTextLabel &hidden = *chart.TextLabel(4);
+  TTextLabel& hidden = *chart.TextLabel(4);
   hidden.SetVisible(false);
   hidden.SetMode(tlsimple);
   hidden.SetPosX(128);
   hidden.SetPosY(99);
   chart.SetMouseAction(maDragLabel);
-  TTextLabel *moved = nullptr;
-  chart.SetOnTextLabelMove([&](TObject *, TTextLabel *which) { moved = which; });
+  TTextLabel* moved = nullptr;
+  chart.SetOnTextLabelMove([&](TObject*, TTextLabel* which) { moved = which; });
 
   const struct {
     int x, y;
-    TTextLabel *selected;
+    TTextLabel* selected;
     double posX, posY;
   } cases[] = {{128, 99, &xOnly, 150, 120}, {61, 41, &pixels, 200, 120}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Hover(c.x, c.y);
     Press(c.x, c.y);
     Drag(c.x, c.y);
@@ -506,8 +506,8 @@ TEST_F(MouseTest, TheNearestVisibleLabelIsDraggedInItsOwnUnits) {
 TEST_F(MouseTest, WithNoLabelShownTheFirstIsDragged) {
   chart.SetMouseAction(maDragLabel);
   chart.TextLabel(1)->SetAttachToData(tlamNone);
-  TTextLabel *moved = nullptr;
-  chart.SetOnTextLabelMove([&](TObject *, TTextLabel *which) { moved = which; });
+  TTextLabel* moved = nullptr;
+  chart.SetOnTextLabelMove([&](TObject*, TTextLabel* which) { moved = which; });
   Press(100, 70);
   Drag(100, 70);
   Drag(90, 60);
@@ -522,8 +522,8 @@ TEST_F(MouseTest, ADragTakenOverFromPanningPicksItsCrossHairFirst) {
   Press(100, 70);
   Drag(100, 70);
   Drag(110, 70);
-  TCrossHair *moved = nullptr;
-  chart.SetOnCrossHairMove([&](TObject *, TCrossHair *which) { moved = which; });
+  TCrossHair* moved = nullptr;
+  chart.SetOnCrossHairMove([&](TObject*, TCrossHair* which) { moved = which; });
   chart.SetMouseAction(maDragCrossH);
   Drag(110, 70);
   EXPECT_EQ(moved, nullptr);
