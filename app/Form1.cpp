@@ -5,11 +5,13 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/Form1Settings.h"
+#include "chart/base/Primitives.h"
 #include "chart/plot/Plotix.h"
 #include "platform/Settings.h"
 #include "platform/qt/ControlWidget.h"
@@ -48,10 +50,21 @@ QFont ToQFont(const TFont& font) {
   return result;
 }
 
-bool Contains(const json& list, std::string_view item) {
-  for (const json& entry : list)
-    if (entry.get<std::string>() == item) return true;
-  return false;
+TAnchors ReadAnchors(const json& list) {
+  TAnchors anchors;
+  for (const json& entry : list) {
+    const std::string ident = entry.get<std::string>();
+    const std::optional<TAnchorKind> kind = EnumFromName<TAnchorKind>(ident);
+    if (!kind) throw Exception("Unknown anchor \"" + ident + "\" in the window's settings");
+    anchors.Include(*kind);
+  }
+  return anchors;
+}
+
+TRect BoundsOf(const TCustomControl& control) {
+  return {control.Left(), control.Top(),
+          ClampToInt(std::int64_t{control.Left()} + control.Width()),
+          ClampToInt(std::int64_t{control.Top()} + control.Height())};
 }
 
 }  // namespace
@@ -62,7 +75,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   const json& window = settings.at("Form1");
   setWindowTitle(QString::fromStdString(window.at("Caption").get<std::string>()));
   move(window.at("Left").get<int>(), window.at("Top").get<int>());
-  resize(window.at("ClientWidth").get<int>(), window.at("ClientHeight").get<int>());
+  FDesignedClient = {window.at("ClientWidth").get<int>(), window.at("ClientHeight").get<int>()};
+  resize(FDesignedClient.X, FDesignedClient.Y);
   TFont font;
   LoadSettings(font, window.at("Font").dump());
   QPalette colours = palette();
@@ -80,7 +94,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   chart->SetFont(font);
   LoadSettings(*chart, kPlotix1Settings);
 
-  // Children of the window, not of the chart; they inherit its colour and font.
+  // Children of the window, not of the chart; they take its font, and its
+  // colour as their own opaque background.
   auto createRadioButton = [&](const char* name) {
     const json& stored = settings.at(name);
     auto* button =
@@ -89,18 +104,23 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     button->setGeometry(stored.at("Left").get<int>(), stored.at("Top").get<int>(),
                         stored.at("Width").get<int>(), stored.at("Height").get<int>());
     button->setChecked(stored.at("Checked").get<bool>());
-    const json& anchors = stored.at("Anchors");
-    if (Contains(anchors, "akRight") && !Contains(anchors, "akLeft"))
-      FRightAnchored.push_back({button, width() - button->x() - button->width()});
+    button->setBackgroundRole(QPalette::Window);
+    button->setAutoFillBackground(true);
+    const QRect r = button->geometry();
+    FChildren.push_back({button, ReadAnchors(stored.at("Anchors")),
+                         {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}});
     return button;
   };
   RadioButton1 = createRadioButton("RadioButton1");
   RadioButton2 = createRadioButton("RadioButton2");
 
   chart->Loaded();
+  const TRect chartBounds = BoundsOf(*chart);
   FPlotix1Widget = new TControlWidget(std::move(chart), this);
   // The chart was created before the buttons, so they lie on top of it.
   FPlotix1Widget->lower();
+  FChildren.insert(FChildren.begin(), {FPlotix1Widget, {}, chartBounds});
+  AlignControls();
 
   connect(RadioButton1, &QRadioButton::clicked, this,
           [this] { CallGuarded(this, [this] { RadioButton1Click(RadioButton1); }); });
@@ -121,11 +141,33 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) CallGuarded(this, [this] { FormShow(this); });
 }
 
-void TForm1::resizeEvent(QResizeEvent*) {
-  // The chart fills the client area; the anchored buttons follow the right edge.
-  if (FPlotix1Widget) FPlotix1Widget->setGeometry(rect());
-  for (const TRightAnchor& anchor : FRightAnchored)
-    anchor.child->move(width() - anchor.distance - anchor.child->width(), anchor.child->y());
+void TForm1::resizeEvent(QResizeEvent*) { AlignControls(); }
+
+// A control asks for this when its alignment, anchors or visibility change.
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) AlignControls();
+  return QWidget::event(event);
+}
+
+void TForm1::AlignControls() {
+  std::vector<TAlignedChild> items;
+  for (const TChild& child : FChildren) {
+    TAlignedChild& item = items.emplace_back();
+    item.Designed = child.Designed;
+    item.Anchors = child.Anchors;
+    if (auto* host = dynamic_cast<TControlWidget*>(child.Widget)) {
+      // A hidden control takes no slice.
+      item.Align = host->Control().Visible() ? host->Control().Align() : alNone;
+      item.Anchors = host->Control().Anchors();
+    }
+  }
+  AlignChildren(items, FDesignedClient, {width(), height()});
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TRect& b = items[i].Bounds;
+    FChildren[i].Widget->setGeometry(b.Left, b.Top,
+                                     ClampToInt(std::int64_t{b.Right} - b.Left),
+                                     ClampToInt(std::int64_t{b.Bottom} - b.Top));
+  }
 }
 
 }  // namespace plotix

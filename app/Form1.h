@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/Align.h"
+
 class QRadioButton;
 
 namespace plotix {
@@ -32,18 +34,24 @@ class TForm1 : public QWidget {
   TControlWidget* Plotix1Widget() const { return FPlotix1Widget; }
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // A child anchored to the top and right edges keeps this distance from the right.
-  struct TRightAnchor {
-    QWidget* child;
-    int distance;
+  // A child laid out by its alignment and anchors. A control's own are read
+  // when the window lays it out; the others' come from the stored settings.
+  struct TChild {
+    QWidget* Widget;
+    TAnchors Anchors;
+    TRect Designed;  // its bounds in the client area of the stored size
   };
+  // Places every child for the client area's present size.
+  void AlignControls();
 
   TControlWidget* FPlotix1Widget = nullptr;
-  std::vector<TRightAnchor> FRightAnchored;
+  std::vector<TChild> FChildren;
+  TPoint FDesignedClient;
 };
 
 extern TForm1* Form1;

@@ -1,25 +1,86 @@
 #pragma once
-// Components and the custom control: owner and name, bounds, visibility,
-// font, the loading and design states, the window surface that a host shows,
-// painting and the mouse entry points. Everything works without a toolkit; a
-// host (the Qt layer, or a test) attaches through TControlHost.
+// Components and the custom control: owner and name, bounds with their
+// constraints, alignment and anchors, visibility, font, hint and popup menu,
+// the loading and design states, the window surface that a host shows,
+// painting, and the mouse, wheel, keyboard and drag-and-drop entry points.
+// Everything works without a toolkit; a host (the Qt layer, or a test)
+// attaches through TControlHost.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Align.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Cursor.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/Persistent.h"
 
 namespace plotix {
 
+class TPopupMenu;
+
+PLOTIX_ENUM(TDragKind, dkDrag, dkDock);
+PLOTIX_ENUM(TDragMode, dmManual, dmAutomatic);
+PLOTIX_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove);
+
+// What a drag carries when the source's OnStartDrag supplies its own object.
+class TDragObject : public TObject {};
+
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta,
+                                            TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+using TCanResizeEvent =
+    std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
+// The smallest and largest size a control takes; 0 sets no limit. A limit
+// below 0 counts as 0; a minimum above the maximum moves the maximum up, and
+// a maximum below the minimum moves the minimum down.
+class TSizeConstraints : public TPersistent {
+ public:
+  std::string_view ClassName() const override { return "TSizeConstraints"; }
+  const TPropertyList* PublishedProperties() const override;
+
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int value);
+  int MinHeight() const { return FMinHeight; }
+  void SetMinHeight(int value);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int value);
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(int value);
+
+  // Brings a size within the limits.
+  void Apply(int& width, int& height) const;
+
+  // Raised after every change; the control re-applies its bounds.
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+
+ private:
+  void Change();
+
+  int FMinWidth = 0;
+  int FMinHeight = 0;
+  int FMaxWidth = 0;
+  int FMaxHeight = 0;
+  TNotifyEvent FOnChange;
+};
 
 // A persistent object with an owner and a name. The owner frees the
 // components that are still alive when it goes; a component that goes first
@@ -39,10 +100,21 @@ class TComponent : public TPersistent {
   const std::string& Name() const { return FName; }
   void SetName(std::string name) { FName = std::move(name); }
 
+  // Asks that this component's Notification hears when `component` goes, for
+  // a reference to a component it does not own; RemoveFreeNotification
+  // withdraws the wish. Either side going ends it.
+  void FreeNotification(TComponent* component);
+  void RemoveFreeNotification(TComponent* component);
+
+ protected:
+  // A component that FreeNotification named is going: drop every reference to it.
+  virtual void Notification(TComponent*) {}
+
  private:
   TComponent* FOwner;
   std::vector<TComponent*> FComponents;
   std::string FName;
+  std::vector<TComponent*> FFreeNotifies;
 };
 
 class TCustomControl;
@@ -58,6 +130,9 @@ class TControlHost {
   virtual void RequestPaint(TCustomControl& control) = 0;
   // While captured, the control receives the mouse even outside its bounds.
   virtual void SetMouseCapture(TCustomControl& control, bool capture) = 0;
+  // The control's bounds, visibility, alignment or anchors changed: the host
+  // places it anew.
+  virtual void LayoutChanged(TCustomControl&) {}
 };
 
 class TCustomControl : public TComponent {
@@ -77,16 +152,52 @@ class TCustomControl : public TComponent {
   void SetTop(int top) { SetBounds(FLeft, top, FWidth, FHeight); }
   void SetWidth(int width) { SetBounds(FLeft, FTop, width, FHeight); }
   void SetHeight(int height) { SetBounds(FLeft, FTop, FWidth, height); }
-  // Every change of position or size goes through here; the window surface
-  // follows the size.
+  // Every change of position or size goes through here. A new size is first
+  // offered to CanResize (OnCanResize may alter or refuse it; a refused size
+  // keeps the old one, the position still moves), then brought within
+  // Constraints; the window surface follows, and Resize (OnResize) reports it.
   virtual void SetBounds(int left, int top, int width, int height);
+
+  // How the parent lays the control out (platform/Align.h); the host applies it.
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign align);
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors anchors);
+  const TSizeConstraints& Constraints() const { return FConstraints; }
+  TSizeConstraints& Constraints() { return FConstraints; }
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool visible);
 
+  // The control reads its font when it paints; SetFont also repaints.
   TFont& Font() { return FFont; }
   const TFont& Font() const { return FFont; }
   void SetFont(const TFont& font);
+
+  // The tip the host shows while the pointer rests on the control, when ShowHint is set.
+  const std::string& Hint() const { return FHint; }
+  void SetHint(std::string hint) { FHint = std::move(hint); }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool show) { FShowHint = show; }
+
+  // The menu the host shows on a right click; not owned, and cleared when the menu goes.
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* menu);
+
+  // Dragging the control's content to other controls. dmAutomatic starts a
+  // drag on a left press instead of delivering the press. A dock drag is
+  // stored but drags like dkDrag. DragCursor names the cursor for places that
+  // take the drop; the Qt host shows the toolkit's own drag cursor instead.
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind kind) { FDragKind = kind; }
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor cursor) { FDragCursor = cursor; }
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode mode) { FDragMode = mode; }
+
+  // The keys this control takes from focus navigation: a combination of
+  // DLGC_WANTARROWS and DLGC_WANTTAB. The default takes neither.
+  virtual int DialogCode() const { return 0; }
 
   // Stored settings are applied between BeginLoading and Loaded.
   void BeginLoading() { FLoading = true; }
@@ -127,10 +238,36 @@ class TCustomControl : public TComponent {
   void SendMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void SendMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void SendMouseMove(TShiftState shift, int x, int y);
-  // The press of a double click follows as a SendMouseDown with ssDouble.
+  // The press of a double click follows as a SendMouseDown with ssDouble; its
+  // release is no click.
   void SendDblClick();
   void SendMouseEnter();
   void SendMouseLeave();
+  // A key pressed (repeated) and released, with its virtual key code; a
+  // handler that sets the key to 0 has used it up.
+  void SendKeyDown(std::uint16_t& key, TShiftState shift);
+  void SendKeyUp(std::uint16_t& key, TShiftState shift);
+  // The character a key typed; a handler that sets it to 0 has used it up.
+  void SendKeyPress(char& key);
+  // A wheel turn, WHEEL_DELTA per notch (positive away from the user), at a
+  // position in control pixels. OnMouseWheel comes first; unless it handles
+  // the turn, every whole notch turned so far raises OnMouseWheelUp or
+  // OnMouseWheelDown. Answers whether a handler took it; the host passes an
+  // unhandled turn on to the parent.
+  bool SendMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+
+  // Drag and drop. BeginDrag starts a drag from this control (OnStartDrag);
+  // the host then moves it over targets and ends it with SendEndDrag
+  // (OnEndDrag, target nullptr when nothing took the drop).
+  void BeginDrag();
+  bool Dragging() const { return FDragging; }
+  // What the drag from this control carries: the object OnStartDrag gave, else the control.
+  TObject* DragSource() { return FDragObject ? static_cast<TObject*>(FDragObject) : this; }
+  void SendEndDrag(TObject* target, int x, int y);
+  // A drag from `source` over this control: answers whether the control
+  // takes a drop there (OnDragOver; by default only when it is assigned).
+  bool SendDragOver(TObject* source, int x, int y, TDragState state);
+  void SendDragDrop(TObject* source, int x, int y);
 
   const TNotifyEvent& OnClick() const { return FOnClick; }
   void SetOnClick(TNotifyEvent handler) { FOnClick = std::move(handler); }
@@ -146,10 +283,38 @@ class TCustomControl : public TComponent {
   void SetOnMouseEnter(TNotifyEvent handler) { FOnMouseEnter = std::move(handler); }
   const TNotifyEvent& OnMouseLeave() const { return FOnMouseLeave; }
   void SetOnMouseLeave(TNotifyEvent handler) { FOnMouseLeave = std::move(handler); }
+  const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
+  void SetOnKeyDown(TKeyEvent handler) { FOnKeyDown = std::move(handler); }
+  const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
+  void SetOnKeyUp(TKeyEvent handler) { FOnKeyUp = std::move(handler); }
+  const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
+  void SetOnKeyPress(TKeyPressEvent handler) { FOnKeyPress = std::move(handler); }
+  const TMouseWheelEvent& OnMouseWheel() const { return FOnMouseWheel; }
+  void SetOnMouseWheel(TMouseWheelEvent handler) { FOnMouseWheel = std::move(handler); }
+  const TMouseWheelUpDownEvent& OnMouseWheelUp() const { return FOnMouseWheelUp; }
+  void SetOnMouseWheelUp(TMouseWheelUpDownEvent handler) { FOnMouseWheelUp = std::move(handler); }
+  const TMouseWheelUpDownEvent& OnMouseWheelDown() const { return FOnMouseWheelDown; }
+  void SetOnMouseWheelDown(TMouseWheelUpDownEvent handler) {
+    FOnMouseWheelDown = std::move(handler);
+  }
+  const TCanResizeEvent& OnCanResize() const { return FOnCanResize; }
+  void SetOnCanResize(TCanResizeEvent handler) { FOnCanResize = std::move(handler); }
+  const TNotifyEvent& OnResize() const { return FOnResize; }
+  void SetOnResize(TNotifyEvent handler) { FOnResize = std::move(handler); }
+  const TStartDragEvent& OnStartDrag() const { return FOnStartDrag; }
+  void SetOnStartDrag(TStartDragEvent handler) { FOnStartDrag = std::move(handler); }
+  const TDragOverEvent& OnDragOver() const { return FOnDragOver; }
+  void SetOnDragOver(TDragOverEvent handler) { FOnDragOver = std::move(handler); }
+  const TDragDropEvent& OnDragDrop() const { return FOnDragDrop; }
+  void SetOnDragDrop(TDragDropEvent handler) { FOnDragDrop = std::move(handler); }
+  const TEndDragEvent& OnEndDrag() const { return FOnEndDrag; }
+  void SetOnEndDrag(TEndDragEvent handler) { FOnEndDrag = std::move(handler); }
 
  protected:
   // Draws the control; the default draws nothing.
   virtual void Paint() {}
+
+  void Notification(TComponent* component) override;
 
   // Overridable input handlers; the defaults raise the matching events.
   virtual void Click();
@@ -159,14 +324,43 @@ class TCustomControl : public TComponent {
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseEnter();
   virtual void MouseLeave();
+  virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+  virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+  virtual void KeyPress(char& key);
+  // Each answers whether the turn was handled.
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+  virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
+  virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+  // May alter the offered size; false refuses it.
+  virtual bool CanResize(int& newWidth, int& newHeight);
+  // After the size changed.
+  virtual void Resize();
+  virtual void DoStartDrag(TDragObject*& dragObject);
+  virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+  virtual void DragDrop(TObject* source, int x, int y);
+  virtual void DoEndDrag(TObject* target, int x, int y);
 
  private:
+  void LayoutChanged();
+
   int FLeft = 0;
   int FTop = 0;
   int FWidth = 0;
   int FHeight = 0;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  TSizeConstraints FConstraints;
   bool FVisible = true;
   TFont FFont;
+  std::string FHint;
+  bool FShowHint = false;
+  TPopupMenu* FPopupMenu = nullptr;
+  TDragKind FDragKind = dkDrag;
+  TCursor FDragCursor = crDrag;
+  TDragMode FDragMode = dmManual;
+  bool FDragging = false;
+  TDragObject* FDragObject = nullptr;
+  int FWheelAccumulator = 0;  // the part of a notch turned so far
   bool FLoading = false;
   bool FDesigning = false;
   bool FHasWindow = false;
@@ -184,6 +378,18 @@ class TCustomControl : public TComponent {
   TMouseMoveEvent FOnMouseMove;
   TNotifyEvent FOnMouseEnter;
   TNotifyEvent FOnMouseLeave;
+  TKeyEvent FOnKeyDown;
+  TKeyEvent FOnKeyUp;
+  TKeyPressEvent FOnKeyPress;
+  TMouseWheelEvent FOnMouseWheel;
+  TMouseWheelUpDownEvent FOnMouseWheelUp;
+  TMouseWheelUpDownEvent FOnMouseWheelDown;
+  TCanResizeEvent FOnCanResize;
+  TNotifyEvent FOnResize;
+  TStartDragEvent FOnStartDrag;
+  TDragOverEvent FOnDragOver;
+  TDragDropEvent FOnDragDrop;
+  TEndDragEvent FOnEndDrag;
 };
 
 }  // namespace plotix

@@ -1,8 +1,8 @@
 #include "platform/Cursor.h"
 
-#include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plotix {
@@ -27,49 +27,112 @@ TCursorImage FromArt(const std::vector<std::string>& rows, int hotX, int hotY) {
   return image;
 }
 
-// A magnifying glass: a white lens with a black rim about (10, 10) and a
-// handle to the lower right, with a sign in the lens telling the kind of
-// zoom. A white outline keeps it visible on dark ground. The hot spot is the
-// lens's centre, where the zoom acts.
-TCursorImage Magnifier(const std::vector<std::string>& sign) {
-  std::vector<std::string> art(TCursorImage::Size, std::string(TCursorImage::Size, ' '));
-  auto put = [&](int x, int y, char c) {
-    art[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = c;
+// Zooming to a dragged window: a frame with a diagonal arrow, and a cross at
+// its top-left corner, centred on the hot spot (7, hotY), where the window
+// starts. The zoom that orders the window's ends shows `marks` inside the frame.
+TCursorImage ZoomWindow(int hotY, bool marks) {
+  std::vector<std::string> art = {
+      "", "", "", "", "", "", "", "", "", "",
+      "        oooooooooooooooooooo",
+      "        oXXXXXXXXXXXXXXXXXXo",
+      "        oXooooooooooooooooXo",
+      "        oXooooooooooooooooXo",
+      "        oXooXoooooooooooooXo",
+      "        oXoooXooooooooooooXo",
+      "        oXooooXoooooooooooXo",
+      "        oXoooooXooooooooooXo",
+      "        oXooooooXoooooooooXo",
+      "        oXoooooooXooooooooXo",
+      "        oXooooooooXoXoooooXo",
+      "        oXoooooooooXXoooooXo",
+      "        oXooooooooXXXoooooXo",
+      "        oXooooooooooooooooXo",
+      "        oXXXXXXXXXXXXXXXXXXo",
+      "        oooooooooooooooooooo",
   };
-  for (int y = 0; y <= 20; ++y)
-    for (int x = 0; x <= 20; ++x) {
-      const double r = std::hypot(x - 10, y - 10);
-      if (r <= 10.5) put(x, y, r <= 7.5 || r > 9.5 ? 'o' : 'X');
-    }
-  for (int i = 16; i < 29; ++i) {
-    put(i + 2, i, 'o');
-    put(i, i + 2, 'o');
-    put(i, i, 'X');
-    put(i + 1, i, 'X');
-    put(i, i + 1, 'X');
+  for (std::string& row : art) row.resize(TCursorImage::Size, ' ');
+  auto put = [&](int x, int y, char c) {
+    char& pixel = art[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    if (c == 'X' || pixel == ' ') pixel = c;
+  };
+  // The cross, in a white outline that keeps it visible on dark ground.
+  for (int d = -3; d <= 3; ++d)
+    for (auto [x, y] : {std::pair{7 + d, hotY}, {7, hotY + d}})
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) put(x + dx, y + dy, 'o');
+  for (int d = -3; d <= 3; ++d) {
+    put(7 + d, hotY, 'X');
+    put(7, hotY + d, 'X');
   }
-  for (std::size_t y = 0; y < sign.size(); ++y)
-    for (std::size_t x = 0; x < sign[y].size(); ++x)
-      if (sign[y][x] == 'X') put(static_cast<int>(7 + x), static_cast<int>(8 + y), 'X');
-  return FromArt(art, 10, 10);
+  if (marks)
+    for (auto [x, y] : {std::pair{14, 13}, {15, 13}, {22, 13}, {23, 13}, {14, 21}, {15, 21},
+                        {23, 18}, {23, 19}})
+      put(x, y, 'X');
+  return FromArt(art, 7, hotY);
 }
 
 const std::map<std::string, TCursorImage, std::less<>>& Resources() {
   static const std::map<std::string, TCursorImage, std::less<>> resources = {
-      // An open hand for panning; the hot spot is the middle of the palm.
-      {"CURHAND", FromArt({"", "            XX", "        XX XooXXX", "       XooXXooXooX",
-                           "       XooXXooXooX X", "        XooXooXooXXoX", "        XooXooXooXooX",
-                           "     XX XooooooooXooX", "    XooXXoooooooooooX", "    XoooXooooooooooX",
-                           "     XooooooooooooooX", "      XoooooooooooooX", "      XooooooooooooX",
-                           "       XoooooooooooX", "        XooooooooX", "         XoooooooX",
-                           "         XoooooooX"},
-                          13, 10)},
-      // Zoom window: a frame in the lens.
-      {"CURZOOMW", Magnifier({"XXXXXXX", "X     X", "X     X", "X     X", "XXXXXXX"})},
-      // Zoom drag: wider and narrower, arrows both ways.
-      {"CURZOOMD", Magnifier({"", " X   X", "XXXXXXX", " X   X"})},
-      // Zoom about a position: a plus.
-      {"CURZOOMP", Magnifier({"   X", "   X", "XXXXXXX", "   X", "   X"})},
+      // An open hand for panning, held at the tip of its middle finger.
+      {"CURHAND", FromArt({
+                          "",
+                          "",
+                          "           XX",
+                          "          XooXXX",
+                          "        XXXooXooX",
+                          "       XooXooXooX",
+                          "       XooXooXooXXX",
+                          "       XooXooXooXooX",
+                          "       XooXooXooXooX",
+                          "       XooXooXooXooX",
+                          "  XX   XooXooXooXooX",
+                          " XooX  XooXooXooXooX",
+                          " XoooX XooXooXooXooX",
+                          "  XoooXooooooooooooX",
+                          "   XoooooooooooooooX",
+                          "    XooooooooooooooX",
+                          "     XoooooooooooooX",
+                          "      XooooooooooooX",
+                          "       XoooooooooooX",
+                          "       XoooooooooooX",
+                          "        XooooooooooX",
+                          "        XXXXXXXXXXXX",
+                          },
+                          12, 3)},
+      {"CURZOOMW", ZoomWindow(9, false)},
+      // Zooming by dragging: four arrows pointing away from a small square.
+      {"CURZOOMD", FromArt({
+                           "",
+                           "",
+                           "",
+                           "   oooooo             oooooo",
+                           "   oXXXXo             oXXXXo",
+                           "   oXXooo             oooXXo",
+                           "   oXoXoo             ooXoXo",
+                           "   oXooXoo           ooXooXo",
+                           "   oooooXoo         ooXooooo",
+                           "       ooXoo       ooXoo",
+                           "        ooXoo     ooXoo",
+                           "         ooXo     oXoo",
+                           "          ooooooooooo",
+                           "            oXXXXXo",
+                           "            oXoooXo",
+                           "            oXoooXo",
+                           "            oXoooXo",
+                           "            oXXXXXo",
+                           "          ooooooooooo",
+                           "         ooXo     oXoo",
+                           "        ooXoo     ooXoo",
+                           "       ooXoo       ooXoo",
+                           "   oooooXoo         ooXooooo",
+                           "   oXooXoo           ooXooXo",
+                           "   oXoXoo             ooXoXo",
+                           "   oXXooo             oooXXo",
+                           "   oXXXXo             oXXXXo",
+                           "   oooooo             oooooo",
+                           },
+                           15, 15)},
+      {"CURZOOMP", ZoomWindow(8, true)},
   };
   return resources;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The application-wide cursor and the application's cursor table. Numbers
-// follow the classic platform: 0 is the default arrow, -3 the cross; positive
-// numbers name the application's own cursors, registered from its resources.
-// A toolkit installs the hook that shows the cursor; headless the number is
-// only kept.
+// follow the classic platform: 0 is the default arrow, -3 the cross, -12 the
+// drag cursor; positive numbers name the application's own cursors,
+// registered from its resources. A toolkit installs the hook that shows the
+// cursor; headless the number is only kept.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace plotix {
 using TCursor = int;
 constexpr TCursor crDefault = 0;
 constexpr TCursor crCross = -3;
+constexpr TCursor crDrag = -12;
 
 // A 32 x 32 monochrome cursor. In each row bit 31 is the leftmost pixel.
 // Pixels in Mask are drawn, black where Shape is set and white elsewhere;

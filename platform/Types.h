@@ -1,6 +1,8 @@
 #pragma once
 // Small value types shared by the whole platform layer.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,6 +20,12 @@ struct TPoint {
   int Y = 0;
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
+
+// A coordinate worked out in 64 bits, limited to int for the canvas, which
+// takes and clips any int coordinate.
+inline int ClampToInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
 
 // Left/Top inclusive, Right/Bottom exclusive, as the drawing operations use it.
 struct TRect {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEnterEvent>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Control.h"
+#include "platform/PopupMenu.h"
 #include "platform/qt/ControlWidget.h"
 #include "tests/app/MessageBoxes.h"
 
@@ -42,11 +48,32 @@ class RecordingControl : public TCustomControl {
     });
     SetOnMouseEnter([this](TObject*) { log.push_back("enter"); });
     SetOnMouseLeave([this](TObject*) { log.push_back("leave"); });
+    SetOnKeyDown([this](TObject*, std::uint16_t& key, TShiftState s) {
+      log.push_back("keydown " + std::to_string(key) + Describe(s));
+    });
+    SetOnKeyUp([this](TObject*, std::uint16_t& key, TShiftState s) {
+      log.push_back("keyup " + std::to_string(key) + Describe(s));
+    });
+    SetOnKeyPress(
+        [this](TObject*, char& key) { log.push_back("keypress " + std::to_string(key)); });
+    SetOnMouseWheel([this](TObject*, TShiftState s, int delta, TPoint p, bool&) {
+      log.push_back("wheel " + std::to_string(delta) + Describe(s) + " " + Point(p.X, p.Y));
+    });
+    SetOnMouseWheelUp([this](TObject*, TShiftState, TPoint, bool& handled) {
+      log.push_back("wheel up");
+      handled = true;
+    });
+    SetOnResize([this](TObject*) {
+      log.push_back("resize " + std::to_string(Width()) + "x" + std::to_string(Height()));
+    });
   }
+
+  int DialogCode() const override { return dialogCode; }
 
   std::vector<std::string> log;
   TColor colour = clRed;
   bool failPaint = false;
+  int dialogCode = 0;
 
  protected:
   void Paint() override {
@@ -101,7 +128,7 @@ TEST_F(ControlWidgetTest, DeliversInputInTheClassicOrder) {
       "up " + left + " Ctrl 9,9",
       "dblclick",
       "down " + left + " Ctrl Left Double 9,9",
-      "click",
+      // The release after a double click makes no second click.
       "up " + left + " Ctrl 9,9",
       "down " + right + " Right 1,2",
       "up " + right + " 1,2",
@@ -141,6 +168,116 @@ TEST_F(ControlWidgetTest, ResizingSetsTheControlsBounds) {
   EXPECT_EQ(control->Height(), 30);
   EXPECT_EQ(control->WindowSurface().Width(), 50);
   EXPECT_EQ(control->WindowSurface().Height(), 30);
+  EXPECT_EQ(control->log, (std::vector<std::string>{"resize 50x30"}));
+}
+
+TEST_F(ControlWidgetTest, TheWidgetTakesTheSizeTheControlAgreesTo) {
+  control->SetOnCanResize([](TObject*, int& w, int&, bool&) { w = std::min(w, 45); });
+  control->Constraints().SetMinHeight(45);
+  EXPECT_EQ(widget->height(), 45) << "a new constraint applies at once";
+  widget->setGeometry(0, 0, 70, 20);
+  EXPECT_EQ(widget->geometry(), QRect(0, 0, 45, 45));
+  control->SetBounds(3, 4, 30, 50);  // placed in code, the widget follows
+  EXPECT_EQ(widget->geometry(), QRect(3, 4, 30, 50));
+  control->SetVisible(false);
+  EXPECT_FALSE(widget->isVisible());
+}
+
+TEST_F(ControlWidgetTest, KeysReachTheControlWithTheirClassicCodes) {
+  control->dialogCode = DLGC_WANTARROWS | DLGC_WANTTAB;
+  widget->setFocus();
+  const struct {
+    Qt::Key key;
+    std::uint16_t code;
+  } keys[] = {{Qt::Key_A, 'A'},          {Qt::Key_7, '7'},       {Qt::Key_Left, VK_LEFT},
+              {Qt::Key_Down, VK_DOWN},   {Qt::Key_Tab, VK_TAB},  {Qt::Key_Return, VK_RETURN},
+              {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Home, VK_HOME}, {Qt::Key_End, VK_END},
+              {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_Delete, VK_DELETE},
+              {Qt::Key_F1, VK_F1},       {Qt::Key_F12, VK_F1 + 11}};
+  for (const auto& [key, code] : keys) {
+    control->log.clear();
+    QTest::keyClick(widget, key);
+    ASSERT_FALSE(control->log.empty()) << key;
+    EXPECT_EQ(control->log.front(), "keydown " + std::to_string(code)) << key;
+    EXPECT_EQ(control->log.back(), "keyup " + std::to_string(code)) << key;
+  }
+  control->log.clear();
+  // Holding Shift down is a key of its own.
+  QTest::keyClick(widget, 'A', Qt::ShiftModifier);
+  QTest::keyClick(widget, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(control->log,
+            (std::vector<std::string>{"keydown 16 Shift", "keydown 65 Shift", "keypress 65",
+                                      "keyup 65 Shift", "keyup 16", "keydown 16 Shift",
+                                      "keydown 9 Shift", "keypress 9", "keyup 9 Shift",
+                                      "keyup 16"}));
+  EXPECT_TRUE(widget->hasFocus()) << "Tab stayed with the control that wants it";
+}
+
+TEST_F(ControlWidgetTest, AnAutomaticDragReleasedInPlaceEndsWithNoTarget) {
+  control->SetDragMode(dmAutomatic);
+  control->SetOnStartDrag([&](TObject*, TDragObject*&) { control->log.push_back("start drag"); });
+  control->SetOnEndDrag([&](TObject*, TObject* target, int x, int y) {
+    control->log.push_back(std::string("end drag ") + (target ? "on a target " : "nowhere ") +
+                           std::to_string(x) + "," + std::to_string(y));
+  });
+  QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(5, 6));
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(5, 6));
+  // The press went to the drag, not to the control's mouse events.
+  EXPECT_EQ(control->log, (std::vector<std::string>{"start drag", "end drag nowhere 5,6"}));
+}
+
+TEST_F(ControlWidgetTest, TabMovesTheFocusPastAControlThatDoesNotWantIt) {
+  auto* next = new QPushButton("Next", &window);
+  next->show();
+  widget->setFocus();
+  QTest::keyClick(widget, Qt::Key_Tab);
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_EQ(std::ranges::count(control->log, "keydown 9"), 0);
+}
+
+TEST_F(ControlWidgetTest, TheWheelReportsNotchesInControlPixels) {
+  auto turn = [&](int delta) {
+    QWheelEvent wheel(QPointF(12, 7), widget->mapToGlobal(QPointF(12, 7)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(widget, &wheel);
+    return wheel.isAccepted();
+  };
+  EXPECT_TRUE(turn(120));
+  EXPECT_FALSE(turn(-120)) << "an unhandled turn goes on to the parent";
+  EXPECT_EQ(control->log, (std::vector<std::string>{"wheel 120 Ctrl 12,7", "wheel up",
+                                                    "wheel -120 Ctrl 12,7"}));
+}
+
+TEST_F(ControlWidgetTest, ShowsTheHintOnlyWhenAsked) {
+  control->SetHint("Zeitachse");
+  auto ask = [&] {
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(ask(), "");
+  control->SetShowHint(true);
+  EXPECT_EQ(ask(), "Zeitachse");
+  QToolTip::hideText();
+}
+
+TEST_F(ControlWidgetTest, ARightClickShowsThePopupMenuAndItsItemsClick) {
+  TPopupMenu menu(nullptr);
+  std::vector<std::string> chosen;
+  menu.Add("Eins", [&](TObject*) { chosen.push_back("Eins"); });
+  menu.Add("Zwei", [&](TObject*) { chosen.push_back("Zwei"); });
+  control->SetPopupMenu(&menu);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                          widget->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(widget, &click);
+  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->actions().size(), 2);
+  EXPECT_EQ(shown->actions()[1]->text(), "Zwei");
+  shown->actions()[1]->trigger();
+  shown->close();
+  EXPECT_EQ(chosen, std::vector<std::string>{"Zwei"});
 }
 
 TEST_F(ControlWidgetTest, AFailedPaintIsShownAndTheNextPaintWorks) {

@@ -31,9 +31,15 @@ class CursorTable : public ::testing::Test {
 };
 
 TEST(CursorResources, AreDrawnAroundTheirHotSpots) {
-  for (const char* name : kResources) {
+  const struct {
+    const char* name;
+    int hotX, hotY;
+  } cases[] = {{"CURHAND", 12, 3}, {"CURZOOMW", 7, 9}, {"CURZOOMD", 15, 15}, {"CURZOOMP", 7, 8}};
+  for (const auto& [name, hotX, hotY] : cases) {
     const TCursorImage* image = LoadCursorResource(name);
     ASSERT_NE(image, nullptr) << name;
+    EXPECT_EQ(image->HotX, hotX) << name;
+    EXPECT_EQ(image->HotY, hotY) << name;
     EXPECT_TRUE(Bit(image->Mask, image->HotX, image->HotY)) << name;
     int black = 0;
     for (int y = 0; y < TCursorImage::Size; ++y)

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "app/Form1.h"
 #include "chart/plot/Plotix.h"
@@ -39,8 +40,46 @@ TEST_F(Form1Test, StartsWithTheStoredWindowPanningLayersOneAndTwo) {
   EXPECT_EQ(form->Plotix1Widget()->geometry(), form->rect());
   for (int layer = 1; layer <= 16; ++layer)
     EXPECT_EQ(form->Plotix1->MouseAffectsLayer(layer), layer <= 2) << "layer " << layer;
-  // The buttons lie on top of the chart's corner.
+  // The buttons lie on top of the chart's corner, opaque in the window's colour.
   EXPECT_EQ(form->childAt(720, 8), form->RadioButton1);
+  EXPECT_TRUE(form->RadioButton1->autoFillBackground());
+  EXPECT_EQ(form->RadioButton2->palette().color(QPalette::Window), QColor(0xC0, 0xDC, 0xC0));
+}
+
+TEST_F(Form1Test, TheChartIsLaidOutByItsStoredAlignment) {
+  TPlotix& chart = *form->Plotix1;
+  EXPECT_EQ(chart.Align(), alClient);
+  chart.SetAlign(alNone);  // from now on the chart keeps its stored place
+  form->resize(1000, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Plotix1Widget()->geometry(), QRect(0, 0, 895, 462));
+  chart.SetAlign(alBottom);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Plotix1Widget()->geometry(), QRect(0, 600 - 462, 1000, 462));
+  chart.SetAlign(alClient);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Plotix1Widget()->geometry(), form->rect());
+}
+
+TEST_F(Form1Test, ADoubleClickOnTheChartIsOneClick) {
+  int clicks = 0, doubleClicks = 0;
+  form->Plotix1->SetOnClick([&](TObject*) { ++clicks; });
+  form->Plotix1->SetOnDblClick([&](TObject*) { ++doubleClicks; });
+  QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, QPoint(400, 200));
+  EXPECT_EQ(doubleClicks, 1);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Form1Test, TabAndArrowKeysReachTheChart) {
+  std::vector<std::uint16_t> keys;
+  form->Plotix1->SetOnKeyDown(
+      [&](TObject*, std::uint16_t& key, TShiftState) { keys.push_back(key); });
+  QTest::mouseClick(form->Plotix1Widget(), Qt::RightButton, {}, QPoint(400, 200));
+  ASSERT_TRUE(form->Plotix1Widget()->hasFocus()) << "a click gives the chart the keyboard";
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+    QTest::keyClick(QApplication::focusWidget(), key);
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{VK_TAB, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}));
+  EXPECT_TRUE(form->Plotix1Widget()->hasFocus());
 }
 
 TEST(Form1, MarksLayerTwoOnlyOnceShown) {
