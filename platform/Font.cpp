@@ -6,6 +6,14 @@
 
 namespace plotix {
 
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t cut = maxBytes;
+  // Continuation bytes (10xxxxxx) belong to the character before them.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
 int TFont::Size() const {
   // Points from pixels, rounded like the classic MulDiv.
   return static_cast<int>(std::lround(-static_cast<double>(FHeight) * 72 / PixelsPerInch));

@@ -2,8 +2,10 @@
 // Font description. Faces are found through fontconfig (unknown families fall
 // back to the system's sans-serif face) and rendered by FreeType.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/Color.h"
 #include "platform/Persistent.h"
@@ -11,6 +13,10 @@
 #include "platform/Types.h"
 
 namespace plotix {
+
+// The longest start of a UTF-8 text that has at most maxBytes bytes and ends
+// at a character boundary: how much of an outsized text is worth measuring.
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
 
 PLOTIX_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = TSet<TFontStyle>;

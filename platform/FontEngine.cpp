@@ -22,6 +22,11 @@ constexpr double kObliqueShear = 0.2;
 // No sane glyph mask is larger; anything beyond is dropped rather than cached.
 constexpr std::size_t kMaxGlyphBytes = std::size_t{4} << 20;
 constexpr std::size_t kMaxInstances = 256;
+// Family names are short. A longer name cannot name an installed family, and
+// fontconfig takes time growing with the square of a name's length once it
+// holds characters beyond ASCII (half a minute for a megabyte), so only its
+// first bytes are looked up.
+constexpr std::size_t kMaxFamilyName = 255;
 
 int RoundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -281,12 +286,13 @@ TFontInstance& TFontEngine::Find(const TFont& font) {
   height = std::clamp(height, -MaxEmPixels, MaxEmPixels);
   const bool bold = font.Style().Contains(fsBold);
   const bool italic = font.Style().Contains(fsItalic);
+  const std::string_view name = Utf8Prefix(font.Name(), kMaxFamilyName);
   if (FLast && FLastKey.Height == height && FLastKey.Bold == bold && FLastKey.Italic == italic &&
-      FLastKey.Name == font.Name())
+      FLastKey.Name == name)
     return *FLast;
 
   TrimCaches();
-  TKey key{font.Name(), height, bold, italic};
+  TKey key{std::string(name), height, bold, italic};
   auto it = FInstances.find(key);
   if (it == FInstances.end()) it = FInstances.emplace(key, Create(key)).first;
   FLastKey = std::move(key);

@@ -18,24 +18,32 @@ void Path(TCanvas& c, std::initializer_list<TPoint> points) {
 }
 
 // Outer ring: left and top edges in a, right and bottom in b; inner ring one
-// pixel further in: left and top in c, right and bottom in d.
-void DrawBevel(TCanvas& cv, int L, int T, int R, int B, TColor a, TColor b, TColor c, TColor d) {
+// pixel further in: left and top in c, right and bottom in d. Corners may lie
+// anywhere in int, so the ring arithmetic runs in 64 bits.
+void DrawBevel(TCanvas& cv, std::int64_t L, std::int64_t T, std::int64_t R, std::int64_t B,
+               TColor a, TColor b, TColor c, TColor d) {
+  const auto move = [&](std::int64_t x, std::int64_t y) {
+    cv.MoveTo(ClampToInt(x), ClampToInt(y));
+  };
+  const auto line = [&](std::int64_t x, std::int64_t y) {
+    cv.LineTo(ClampToInt(x), ClampToInt(y));
+  };
   cv.Pen().SetColor(a);
-  cv.MoveTo(L, B);
-  cv.LineTo(L, T);
-  cv.LineTo(R + 1, T);
-  cv.MoveTo(R, T + 1);
+  move(L, B);
+  line(L, T);
+  line(R + 1, T);
+  move(R, T + 1);
   cv.Pen().SetColor(b);
-  cv.LineTo(R, B);
-  cv.LineTo(L - 1, B);
+  line(R, B);
+  line(L - 1, B);
   cv.Pen().SetColor(c);
-  cv.MoveTo(L + 1, B - 1);
-  cv.LineTo(L + 1, T + 1);
-  cv.LineTo(R, T + 1);
-  cv.MoveTo(R - 1, T + 2);
+  move(L + 1, B - 1);
+  line(L + 1, T + 1);
+  line(R, T + 1);
+  move(R - 1, T + 2);
   cv.Pen().SetColor(d);
-  cv.LineTo(R - 1, B - 1);
-  cv.LineTo(L, B - 1);
+  line(R - 1, B - 1);
+  line(L, B - 1);
 }
 
 // Shapes drawn with the brush in the pen colour.
@@ -224,7 +232,9 @@ void DrawMarkBitmap(TCanvas& canvas, std::uint8_t Style, int X, int Y, TColor Co
       const std::uint8_t row = pattern.Rows[i - 1];
       if (row == 0) continue;
       for (int k = 0; k <= 6; ++k)
-        if (row & (1u << k)) canvas.SetPixel(X + 3 - k, Y - 4 + i, Color);
+        if (row & (1u << k))
+          canvas.SetPixel(ClampToInt(std::int64_t{X} + 3 - k), ClampToInt(std::int64_t{Y} - 4 + i),
+                          Color);
     }
     return;
   }
@@ -233,7 +243,12 @@ void DrawMarkBitmap(TCanvas& canvas, std::uint8_t Style, int X, int Y, TColor Co
 void DrawMark(TCanvas& canvas, std::uint8_t Style, int X, int Y) {
   if (Style <= 51) {
     const TColor brush = canvas.Brush().Color();
-    DrawSymbol(canvas, Style, X, Y);
+    // A symbol reaches 8 pixels from its centre. Centred closer than that to
+    // the ends of int, its coordinates would overflow, and it lies wholly
+    // beyond any bitmap, which is far smaller.
+    constexpr int reach = 8;
+    if (X > INT_MIN + reach && X < INT_MAX - reach && Y > INT_MIN + reach && Y < INT_MAX - reach)
+      DrawSymbol(canvas, Style, X, Y);
     canvas.Brush().SetColor(brush);
     return;
   }
@@ -241,7 +256,7 @@ void DrawMark(TCanvas& canvas, std::uint8_t Style, int X, int Y) {
   const std::string text = CharacterText(code);
   const int w = canvas.TextWidth(text);
   const int h = canvas.TextHeight(text);
-  canvas.TextOut(X - w / 2, Y - h / 2, text);
+  canvas.TextOut(ClampToInt(std::int64_t{X} - w / 2), ClampToInt(std::int64_t{Y} - h / 2), text);
 }
 
 }  // namespace plotix

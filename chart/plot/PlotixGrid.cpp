@@ -1,5 +1,7 @@
 // The grid of the reference layer: at its scales' ticks or at fixed steps,
 // linear or logarithmic, at most 1000 lines per direction or 1000 points.
+// Every loop also ends at a step that does not advance (a step below the
+// spacing of doubles, or not a number), so no setting can make it run long.
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,15 @@ constexpr int GridLimit = 1000;
 double Log10(double v) { return std::log(v) / Ln10; }
 double Pow10(double v) { return std::exp(v * Ln10); }
 
+// Tick `index` (from 1) of the scale counted from its lowest tick. A scale
+// lists its ticks in the direction its range runs; the grid walks upwards, so
+// a reversed range gets the positions of the ascending one.
+double AscendingTick(const TScale& scale, int index) {
+  const int n = scale.NumTicks();
+  const bool descending = n > 1 && scale.TickValue(1) > scale.TickValue(n);
+  return scale.TickValue(descending ? n + 1 - index : index);
+}
+
 }  // namespace
 
 double TCustomPlotix::FirstGridValue(bool xAxis) const {
@@ -24,7 +35,7 @@ double TCustomPlotix::FirstGridValue(bool xAxis) const {
   const TScale& scale = xAxis ? *layer.XScale : *layer.YScale;
   const double g = xAxis ? FGridDx : FGridDy;
   const double low = std::min(props.RangeLow(), props.RangeHigh());
-  if (g == 0) return scale.NumTicks() > 0 ? scale.TickValue(1) : low;
+  if (g == 0) return scale.NumTicks() > 0 ? AscendingTick(scale, 1) : low;
   if (g < 0 && props.Logarithmic()) {
     const double d = Log10(low);
     const double decade = std::floor(d);
@@ -47,7 +58,7 @@ double TCustomPlotix::NextGridValue(bool xAxis, int index, double current) const
   const double g = xAxis ? FGridDx : FGridDy;
   if (g == 0) {
     if (index > scale.NumTicks() || index <= 0) return std::max(props.RangeLow(), props.RangeHigh());
-    return scale.TickValue(index);
+    return AscendingTick(scale, index);
   }
   if (!props.Logarithmic() || g > 0) return current + std::fabs(g);
   if (g == -1) return current * 10;
@@ -73,25 +84,37 @@ void TCustomPlotix::DrawGrid(TCanvas& surface, int xOffset, int yOffset) {
     LayerToPixel(ref, x, y, px, py);
     return TPoint{ClampToInt(px + dx), ClampToInt(py + dy)};
   };
+  // Visits the positions of one axis below its upper end, at most `limit`;
+  // answers how many it visited.
+  const auto walk = [&](bool xAxis, double high, int limit, const auto& visit) {
+    const double g = xAxis ? FGridDx : FGridDy;
+    double v = FirstGridValue(xAxis);
+    int count = 0;
+    for (int index = 1; v < high && count < limit;) {
+      visit(v);
+      ++count;
+      const double next = NextGridValue(xAxis, ++index, v);
+      // Tick positions may repeat; a step rule that stands still never ends.
+      if (g != 0 && !(next > v)) break;
+      v = next;
+    }
+    return count;
+  };
   const auto verticalLines = [&] {
-    double x = FirstGridValue(true);
-    for (int index = 1, count = 0; x < xHigh && count < GridLimit; ++count) {
+    walk(true, xHigh, GridLimit, [&](double x) {
       const TPoint from = point(x, yProps.RangeLow());
       const TPoint to = point(x, yProps.RangeHigh());
       surface.MoveTo(from.X, from.Y);
       surface.LineTo(to.X, to.Y);
-      x = NextGridValue(true, ++index, x);
-    }
+    });
   };
   const auto horizontalLines = [&] {
-    double y = FirstGridValue(false);
-    for (int index = 1, count = 0; y < yHigh && count < GridLimit; ++count) {
+    walk(false, yHigh, GridLimit, [&](double y) {
       const TPoint from = point(xProps.RangeLow(), y);
       const TPoint to = point(xProps.RangeHigh(), y);
       surface.MoveTo(from.X, from.Y);
       surface.LineTo(to.X, to.Y);
-      y = NextGridValue(false, ++index, y);
-    }
+    });
   };
 
   surface.Brush().SetColor(FChartColor);
@@ -101,18 +124,17 @@ void TCustomPlotix::DrawGrid(TCanvas& surface, int xOffset, int yOffset) {
   switch (FGridStyle) {
     case gsNone: return;
     case gsPoints: {
-      const double y0 = FirstGridValue(false);
+      // Every column has the same rows; a column without any row means that
+      // no point can be drawn, however many columns follow.
       int count = 0;
-      double x = FirstGridValue(true);
-      for (int xIndex = 1; x < xHigh && count < GridLimit;) {
-        double y = y0;
-        for (int yIndex = 1; y < yHigh && count < GridLimit; ++count) {
+      walk(true, xHigh, GridLimit, [&](double x) {
+        if (count == GridLimit) return;
+        const int rows = walk(false, yHigh, GridLimit - count, [&](double y) {
           const TPoint p = point(x, y);
           surface.SetPixel(p.X, p.Y, FGridColor);
-          y = NextGridValue(false, ++yIndex, y);
-        }
-        x = NextGridValue(true, ++xIndex, x);
-      }
+        });
+        count = rows == 0 ? GridLimit : count + rows;
+      });
       return;
     }
     case gsVertLines:

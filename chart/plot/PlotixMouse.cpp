@@ -36,6 +36,11 @@ bool TCustomPlotix::InChartArea(int x, int y) const {
 // ---- Entry points ----
 
 void TCustomPlotix::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // Every drag starts where its button went down, from the ranges shown then:
+  // a band, or ranges the program set since the last drag, must not leave the
+  // next pan continuing an old one. The swallowed press of a double click
+  // starts a drag too, and a double-click handler may have set ranges.
+  if (button == mbLeft) FDragStarted = false;
   if (FSkipNextButton) {
     FSkipNextButton = false;
     return;

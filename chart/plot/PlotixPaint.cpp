@@ -32,9 +32,10 @@ void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
   FControlBitmap->SetSize(w, h);
   TPen& pen = surface.Pen();
   TBrush& brush = surface.Brush();
+  // The width stays as the surface has it, 1 unless a handler changed it,
+  // as the chart area's is.
   pen.SetStyle(psSolid);
   pen.SetMode(pmCopy);
-  pen.SetWidth(1);
   pen.SetColor(FWindColor);
   brush.SetColor(FWindColor);
   surface.Rectangle(0, 0, w, h);
@@ -116,7 +117,7 @@ void TCustomPlotix::DrawChartWindow(TCanvas& surface, int x0, int y0) {
 
   if (image.Name().empty()) {
     surface.Rectangle(x0, y0, right, bottom);
-    if (image.AreaMode() == bamNone) return;
+    // Also without an area: the display-list pass starts with these colours.
     pen.SetColor(image.AreaColor());
     brush.SetColor(image.AreaColor());
     int xl, yt, xr, yb;

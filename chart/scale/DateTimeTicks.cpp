@@ -55,10 +55,15 @@ constexpr std::array<int, 5> kMonthSteps{6, 4, 3, 2, 1};
 // interval, so that no routine divides by it.
 int Intervals(int minTicks) { return std::clamp(minTicks, 1, 10); }
 
-// A separator as literal pattern text, whichever character it is.
+// A separator as literal pattern text, whichever character it is. Settings
+// keep it in one byte, which stands for the Latin-1 character of that code;
+// the text drawn is UTF-8.
 std::string Quoted(char c) {
   const char quote = c == '"' ? '\'' : '"';
-  return std::string{quote, c, quote};
+  const auto code = static_cast<unsigned char>(c);
+  if (code < 0x80) return std::string{quote, c, quote};
+  return std::string{quote, static_cast<char>(0xC0 | (code >> 6)),
+                     static_cast<char>(0x80 | (code & 0x3F)), quote};
 }
 
 std::string MonthToken(const TDateFormatSettings& f) { return f.MonthName ? "mmm" : "mm"; }

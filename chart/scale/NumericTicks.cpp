@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Font.h"
+
 namespace plotix {
 
 namespace {
@@ -112,14 +114,20 @@ void FitLabel(std::string& text) {
     text.resize(kMaxLabelLength);
 }
 
-std::string Decorate(const TTickSettings& s, std::string text, int index) {
-  if (s.LabelType == ftUserText) return UserTextItem(s.UserTickText, index);
-  return ApplyInscript(text, s.ScaleInscript);
+// Only the start of a label that a scale can show is built: a megabyte of
+// user text or inscript costs no more per tick than a short one. An inscript
+// cut to that length still gives the label's shown start.
+std::string Decorate(const TTickSettings& s, TUserTextItems& items, std::string text, int index) {
+  if (s.LabelType == ftUserText) return std::string(Utf8Prefix(items.Item(index), MaxLabelBytes));
+  text = ApplyInscript(text, Utf8Prefix(s.ScaleInscript, MaxLabelBytes));
+  text.resize(Utf8Prefix(text, MaxLabelBytes).size());
+  return text;
 }
 
 // The label of linear main tick number `index`. A tick that is zero but for
 // rounding noise is shown, and reported, as exactly 0, so `v` may change.
-std::string LinearLabel(const TTickSettings& s, int decimals, int index, double& v) {
+std::string LinearLabel(const TTickSettings& s, TUserTextItems& items, int decimals, int index,
+                        double& v) {
   const double span = s.RangeHigh - s.RangeLow;
   std::string text;
   if (std::fabs(v / span) < 1e-14) {
@@ -133,13 +141,13 @@ std::string LinearLabel(const TTickSettings& s, int decimals, int index, double&
   }
   FitLabel(text);
   if (s.DecPlaces == 0 && std::fabs(v - std::nearbyint(v)) > 1e-6) text.clear();
-  return Decorate(s, std::move(text), index);
+  return Decorate(s, items, std::move(text), index);
 }
 
 // The label of logarithmic main tick number `index` at multiplier x of the
 // decade value `decade`.
-std::string LogLabel(const TTickSettings& s, int decimals, int x, double decade, double v,
-                     int index) {
+std::string LogLabel(const TTickSettings& s, TUserTextItems& items, int decimals, int x,
+                     double decade, double v, int index) {
   std::string text;
   if (decimals == -3) {
     if (x == 1) text = std::to_string(static_cast<int>(std::nearbyint(std::log10(decade))));
@@ -152,7 +160,7 @@ std::string LogLabel(const TTickSettings& s, int decimals, int x, double decade,
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
   }
-  return Decorate(s, std::move(text), index);
+  return Decorate(s, items, std::move(text), index);
 }
 
 }  // namespace
@@ -225,14 +233,15 @@ std::string FormatTickNumber(int decimals, double v) {
 }
 
 std::string UserTextItem(std::string_view text, int n) {
-  std::size_t begin = 0;
-  for (int item = 1; item < n; ++item) {
-    const std::size_t bar = text.find('|', begin);
-    if (bar == std::string_view::npos) break;
-    begin = bar + 1;
+  return std::string(TUserTextItems(text).Item(n));
+}
+
+std::string_view TUserTextItems::Item(int n) {
+  for (; FIndex < n && FEnd != std::string_view::npos; ++FIndex) {
+    FBegin = FEnd + 1;
+    FEnd = FText.find('|', FBegin);
   }
-  const std::size_t end = text.find('|', begin);
-  return std::string(text.substr(begin, end == std::string_view::npos ? end : end - begin));
+  return FText.substr(FBegin, FEnd == std::string_view::npos ? FEnd : FEnd - FBegin);
 }
 
 std::string ApplyInscript(std::string_view label, std::string_view inscript) {
@@ -269,6 +278,7 @@ void LinearTicks(const TTickSettings& s, TTickPainter& painter) {
 
   const int decimals = AutoDecimals(s.DecPlaces, H, L);
   const bool horizontal = painter.Horizontal();
+  TUserTextItems items(s.UserTickText);
   for (int j = 0; j < kMaxTicksPerPass; ++j) {
     const double v = nice.First + j * nice.Step;
     if (dir * (v - H) > mainTolerance) break;
@@ -278,7 +288,7 @@ void LinearTicks(const TTickSettings& s, TTickPainter& painter) {
       continue;
     }
     double shown = v;
-    std::string text = LinearLabel(s, decimals, j + 1, shown);
+    std::string text = LinearLabel(s, items, decimals, j + 1, shown);
     if (horizontal) {
       painter.DrawTickLabel(shown, text);
       painter.TickDrawn(shown);
@@ -307,13 +317,14 @@ void LogTicks(const TTickSettings& s, TTickPainter& painter) {
   const double base = std::pow(10.0, std::floor(std::log10(lo * c)));
 
   int index = 0;
+  TUserTextItems items(s.UserTickText);
   auto examine = [&](int x, double m, bool main) {
     const double v = x * base * m;
     if (!(lo * c < v && v < hi / c)) return;
     painter.DrawTickMark(v, main);
     painter.TickDrawn(v);
     if (!main || s.LabelType == ftNoFigs) return;
-    std::string text = LogLabel(s, decimals, x, base * m, v, ++index);
+    std::string text = LogLabel(s, items, decimals, x, base * m, v, ++index);
     painter.DrawTickLabel(v, text);
   };
   double m = 1;

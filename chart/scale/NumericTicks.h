@@ -1,6 +1,7 @@
 #pragma once
 // Ticks and labels of numeric scales, linear and logarithmic.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,30 @@ TNiceStep NiceStep(int minTicks, double L, double H);
 int AutoDecimals(int decPlaces, double H, double L);
 int LogDecimals(int decPlaces, double H, double L);
 
+// No screen shows a one-line label of more bytes: a scale measures and draws
+// at most this start of a label (cut at a character boundary).
+inline constexpr std::size_t MaxLabelBytes = 4096;
+
 std::string FormatTickNumber(int decimals, double v);
 // The n-th item (from 1) of a "|"-separated list; the last item when n is larger.
 std::string UserTextItem(std::string_view text, int n);
+
+// The items of a "|"-separated list for the ticks of one pass, which number
+// them upwards: the list is scanned once, and only as far as they reach.
+class TUserTextItems {
+ public:
+  explicit TUserTextItems(std::string_view text) : FText(text), FEnd(text.find('|')) {}
+  // Item n (from 1), n at least that of the previous call; the last item when
+  // n is larger than their number.
+  std::string_view Item(int n);
+
+ private:
+  std::string_view FText;
+  std::size_t FBegin = 0;
+  std::size_t FEnd;  // of item FIndex; npos for the last item
+  int FIndex = 1;
+};
+
 // Decorates a label: "&" in the inscript stands for the label, otherwise the
 // inscript goes in front. An empty label stays empty.
 std::string ApplyInscript(std::string_view label, std::string_view inscript);

@@ -2,7 +2,6 @@
 // line, tick marks, labels, caption and frame, and the events around them.
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "chart/base/Primitives.h"
@@ -15,15 +14,10 @@ namespace plotix {
 namespace {
 
 // Geometry is worked out in 64 bits, since sizes, margins and offsets may each
-// be near the ends of int, and handed to the canvas clamped; the canvas takes
-// any 32-bit coordinate.
-int Coord(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
-
+// be near the ends of int, and handed to the canvas clamped.
 void Line(TCanvas& c, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-  c.MoveTo(Coord(x1), Coord(y1));
-  c.LineTo(Coord(x2), Coord(y2));
+  c.MoveTo(ClampToInt(x1), ClampToInt(y1));
+  c.LineTo(ClampToInt(x2), ClampToInt(y2));
 }
 
 constexpr int MainTickHoriz = 7;
@@ -43,11 +37,28 @@ void TScale::Paint() {
   if (FPaintSuspended || IsLoading()) return;
   if (!Visible() && !(IsDesigning() && !FDrawOnTarget)) return;
   // A handler that changes a setting asks for a paint while one is running;
-  // the running pass owns the surface, so that paint comes later.
+  // the running pass owns the surface and an opaque scale's picture, so that
+  // paint waits until the pass is over.
   if (FPainting) {
+    FRepaintWanted = true;
+    return;
+  }
+  FRepaintWanted = false;
+  PaintPass();
+  if (!FRepaintWanted) return;
+  FRepaintWanted = false;
+  if (HasWindow()) {
     Invalidate();
     return;
   }
+  // Without a window no later paint comes, so the change is drawn now. A
+  // handler that changes something in every pass gets this one more pass, not
+  // an endless series.
+  PaintPass();
+  FRepaintWanted = false;
+}
+
+void TScale::PaintPass() {
   FPainting = true;
   try {
     if (FTargetCanvas)
@@ -76,7 +87,7 @@ void TScale::PaintOn(TCanvas& surface, int x0, int y0) {
 
   if (FTransparent) {
     surface.Pen().SetColor(FColorScale);
-    render(surface, Coord(BaseCoordinate(x0, y0)));
+    render(surface, ClampToInt(BaseCoordinate(x0, y0)));
     if (FOnAfterScaleRendered) FOnAfterScaleRendered(this, surface);
     return;
   }
@@ -91,7 +102,7 @@ void TScale::PaintOn(TCanvas& surface, int x0, int y0) {
   c.Brush().SetColor(FColorBackGnd);
   c.Rectangle(0, 0, W, H);
   c.Pen().SetColor(FColorScale);
-  render(c, Coord(BaseCoordinate(0, 0)));
+  render(c, ClampToInt(BaseCoordinate(0, 0)));
   if (FOnAfterScaleRendered) FOnAfterScaleRendered(this, c);
   Draw3DFrame(c, FFrameStyle, 0, 0, W - 1, H - 1, FHighlightColor, clSilver, FShadowColor,
               FDarkColor, FDarkColor);
@@ -168,7 +179,7 @@ void TScale::DrawCaption(TCanvas& surface, std::int64_t x, std::int64_t y) {
     x -= w;
   else if (FCaptionAlignment == taCenter)
     x -= w / 2;
-  surface.TextOut(Coord(x), Coord(y), FCaption);
+  surface.TextOut(ClampToInt(x), ClampToInt(y), FCaption);
 }
 
 void TScale::DrawTickMark(double value, bool main, bool store) {
@@ -181,7 +192,8 @@ void TScale::DrawTickMark(double value, bool main, bool store) {
     case sctYL: Line(c, base, p, base + length, p); break;
     case sctYR: Line(c, base, p, base - length, p); break;
   }
-  FLastMark = Horizontal() ? TPoint{Coord(p), Coord(base)} : TPoint{Coord(base), Coord(p)};
+  FLastMark = Horizontal() ? TPoint{ClampToInt(p), ClampToInt(base)}
+                           : TPoint{ClampToInt(base), ClampToInt(p)};
   if (store && FNumTicks < MaxTicks) FTicks[FNumTicks++] = value;
 }
 
@@ -211,7 +223,9 @@ void TScale::DrawDateLine(double value, std::string& text) {
 void TScale::DrawLabelText(double value, const std::string& text, std::int64_t shift,
                            std::int64_t raise) {
   TCanvas& c = *FPassCanvas;
-  const std::int64_t w = c.TextWidth(text), h = c.TextHeight(text);
+  // A handler may return any text; only the start a scale can show is measured.
+  const std::string_view shown = Utf8Prefix(text, MaxLabelBytes);
+  const std::int64_t w = c.TextWidth(shown), h = c.TextHeight(shown);
   const std::int64_t p = ValueToPixel(value), base = FPassBase + shift;
   std::int64_t left, top;
   if (Horizontal()) {
@@ -223,7 +237,7 @@ void TScale::DrawLabelText(double value, const std::string& text, std::int64_t s
     left = FScaleType == sctYL ? base + LabelGapVert : base - w - LabelGapVert;
     top = p - raise;
   }
-  c.TextOut(Coord(left), Coord(top), text);
+  c.TextOut(ClampToInt(left), ClampToInt(top), shown);
 }
 
 void TScale::DrawMessage(double value, std::span<const std::string_view> lines) {
@@ -238,7 +252,7 @@ void TScale::DrawMessage(double value, std::span<const std::string_view> lines) 
     const std::int64_t p = mapped ? ValueToPixel(value) : middle;
     for (std::string_view line : lines) {
       const std::string text(line);
-      c.TextOut(Coord(p - c.TextWidth(text) / 2), Coord(base + MessageGapHoriz), text);
+      c.TextOut(ClampToInt(p - c.TextWidth(text) / 2), ClampToInt(base + MessageGapHoriz), text);
     }
     return;
   }
@@ -252,7 +266,7 @@ void TScale::DrawMessage(double value, std::span<const std::string_view> lines) 
     const std::string text(line);
     const std::int64_t left =
         FScaleType == sctYR ? base - c.TextWidth(text) - MessageGapVert : base + MessageGapVert;
-    c.TextOut(Coord(left), Coord(top), text);
+    c.TextOut(ClampToInt(left), ClampToInt(top), text);
     top += h;
   }
 }

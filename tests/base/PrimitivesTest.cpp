@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <utility>
 
@@ -86,6 +87,45 @@ TEST_F(Primitives, FrameStyleIgnoresTheTopBitAndUnknownStylesDrawNothing) {
   for (std::uint8_t style : {std::uint8_t{0}, std::uint8_t{6}, std::uint8_t{127}, std::uint8_t{128}}) {
     Draw3DFrame(canvas(), style, 12, 12, 20, 20, kHi, kLight, kShadow, kDark, kHi);
     EXPECT_EQ(PixelsOf(kHi).size(), 0u) << int(style);
+  }
+}
+
+// Corners at the ends of int draw what the same frame with far but ordinary
+// corners draws: no wrapped coordinate paints a band across the picture.
+TEST(PrimitivesAtTheEndsOfInt, FramesDrawAsWithFarCorners) {
+  struct Case {
+    int L, T, R, B;
+    int farL, farT, farR, farB;
+  };
+  const Case cases[] = {{2, 2, INT_MAX, INT_MAX, 2, 2, 1000, 1000},
+                        {INT_MIN, INT_MIN, 20, 20, -1000, -1000, 20, 20},
+                        {INT_MIN, 3, INT_MAX, 20, -1000, 3, 1000, 20},
+                        {INT_MAX - 1, 5, INT_MAX, 15, 1000, 5, 1001, 15},
+                        {INT_MIN, 5, INT_MIN + 1, 15, -1001, 5, -1000, 15}};
+  for (const Case& c : cases)
+    for (const TFrameStyle style : {fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved}) {
+      SCOPED_TRACE(testing::Message() << EnumName(style) << " " << c.L << "," << c.T << ","
+                                      << c.R << "," << c.B);
+      Paper atEnds, far;
+      Draw3DFrame(atEnds.canvas(), style, c.L, c.T, c.R, c.B, kHi, kLight, kShadow, kDark, kFrame);
+      Draw3DFrame(far.canvas(), style, c.farL, c.farT, c.farR, c.farB, kHi, kLight, kShadow, kDark,
+                  kFrame);
+      for (const TColor colour : {kHi, kLight, kShadow, kDark, kFrame})
+        EXPECT_EQ(atEnds.PixelsOf(colour), far.PixelsOf(colour)) << colour;
+    }
+}
+
+TEST(PrimitivesAtTheEndsOfInt, MarksCentredThereDrawNothing) {
+  for (const auto [x, y] : {std::pair{INT_MAX, 10}, {INT_MIN, 10}, {10, INT_MAX}, {10, INT_MIN},
+                            {INT_MAX - 4, INT_MIN + 4}}) {
+    for (int style = 0; style <= 255; ++style) {
+      SCOPED_TRACE(testing::Message() << "style " << style << " at " << x << "," << y);
+      Paper p;
+      p.canvas().Brush().SetColor(clRed);
+      DrawMark(p.canvas(), static_cast<std::uint8_t>(style), x, y);
+      EXPECT_EQ(p.PixelsOf(kPaper).size(), 24u * 24);
+      EXPECT_EQ(p.canvas().Brush().Color(), clRed);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -225,6 +226,24 @@ TEST_F(TextTest, UnknownFamiliesFallBackToARealFace) {
     EXPECT_GT(CountChanged(), 20) << family;
     EXPECT_GT(Canvas().TextWidth("Hello"), 15) << family;
   }
+}
+
+// No family has a name of a megabyte: only its first 255 bytes are looked up,
+// cut before a character that would not fit whole. (Matching all of a long
+// name with characters beyond ASCII takes the font matcher minutes.)
+TEST_F(TextTest, OutsizedFamilyNamesAreLookedUpByTheirStart) {
+  const auto drawn = [&](const std::string& family) {
+    FBitmap.SetSize(0, 0);
+    FBitmap.SetSize(240, 80);
+    Canvas().Font().SetName(family);
+    Canvas().TextOut(4, 4, "Hello");
+    return std::vector<std::uint32_t>(FBitmap.Bits(), FBitmap.Bits() + 240 * 80);
+  };
+  std::string accents = "\u00E9";
+  while (accents.size() < (1u << 20)) accents += accents;
+  EXPECT_EQ(drawn(accents), drawn(accents.substr(0, 254)));
+  EXPECT_EQ(drawn("DejaVu Sans" + std::string(1 << 20, ' ')),
+            drawn("DejaVu Sans" + std::string(244, ' ')));
 }
 
 TEST_F(TextTest, UnderlineAndStrikeOutDrawFullRows) {

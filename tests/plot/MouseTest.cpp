@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,55 @@ TEST_F(MouseTest, PanOutsideTheChartAreaWaitsAndOnlyAMoveWithoutTheButtonEndsThe
   ExpectRanges(RangesOf(1), {-40, 60, 0, 100}, "a new drag records its start");
   Drag(90, 70);
   ExpectRanges(RangesOf(1), {-30, 70, 0, 100}, "from the new start");
+}
+
+// Between two pans with the button held throughout (no move without it), the
+// program sets ranges, a band is dragged, or a double click comes: the second
+// pan starts where its button went down, from the ranges then shown.
+TEST_F(MouseTest, ANewDragStartsAtItsPressWhateverCameBetween) {
+  struct Case {
+    const char* between;
+    std::function<void()> act;
+    bool pressed;  // whether act ends with the press of the second pan
+  };
+  const std::vector<Case> cases = {
+      {"ranges set by the program", [&] { chart.SetLayerRanges(1, 200, 0, 300, 100); }, false},
+      {"a zoom window",
+       [&] {
+         chart.SetMouseAction(maZoomWind);
+         Press(60, 30);
+         Drag(140, 110);
+         Release(140, 110);
+         chart.SetMouseAction(maPan);
+       },
+       false},
+      {"a double click whose handler sets ranges",
+       [&] {
+         chart.SetOnDblClick([&](TObject*) { chart.SetLayerRanges(1, 200, 0, 300, 100); });
+         chart.SendDblClick();
+         chart.SendMouseDown(mbLeft, {ssLeft, ssDouble}, 60, 30);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between);
+    SetUp();  // the fixture's ranges again
+    chart.SetOnDblClick(nullptr);
+    chart.SetMouseAction(maPan);
+    Press(100, 70);
+    Drag(100, 70);
+    Drag(110, 70);
+    Release(110, 70);
+    c.act();
+    const Ranges s = RangesOf(1);
+    if (!c.pressed) Press(60, 30);
+    Drag(60, 30);
+    ExpectRanges(RangesOf(1), s, "the first move records the start");
+    Drag(70, 40);
+    const double dx = (s[1] - s[0]) / 10, dy = (s[3] - s[2]) / 10;
+    ExpectRanges(RangesOf(1), {s[0] - dx, s[1] - dx, s[2] + dy, s[3] + dy},
+                 "10 right and 10 down from the new start");
+  }
 }
 
 TEST_F(MouseTest, HorizontalAndVerticalPansKeepTheOtherAxis) {

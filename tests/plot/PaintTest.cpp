@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -93,6 +94,29 @@ TEST(Paint, Shadow) {
 }
 
 // ---- Chart window ----
+
+// The pipeline sets only what its steps name: the chart window gives pen and
+// brush the area colour even without an area, and the control bitmap keeps a
+// pen width that a handler set, as the chart area does.
+TEST(Paint, PenAndBrushAsThePipelineLeavesThem) {
+  TPaintPlotix chart;
+  chart.Start();
+  chart.BackGroundImg()->SetAreaColor(clTeal);
+  ASSERT_EQ(chart.BackGroundImg()->AreaMode(), bamNone);
+  TColor pen = clBlack, brush = clBlack;
+  chart.SetOnBeforeRenderData([&](TObject*, TCanvas& canvas, int, int) {
+    pen = canvas.Pen().Color();
+    brush = canvas.Brush().Color();
+  });
+  chart.SetOnScalesRendered([](TObject*, TCanvas& canvas, int, int) { canvas.Pen().SetWidth(3); });
+  chart.Paint();
+  EXPECT_EQ(pen, clTeal);
+  EXPECT_EQ(brush, clTeal);
+  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clTeal), 0) << "no area is drawn";
+  chart.SetOnScalesRendered(nullptr);
+  chart.Paint();
+  EXPECT_EQ(chart.ControlBitmap().Canvas().Pen().Width(), 3);
+}
 
 TEST(Paint, BackgroundAreaInLayerOne) {
   TPaintPlotix chart;
@@ -237,22 +261,53 @@ TEST(Grid, PositionsOfTheStepRules) {
   }
 }
 
-TEST(Grid, TicksOfTheScaleWithoutTheUpperEnd) {
-  TPaintPlotix chart;
-  chart.SetBounds(0, 0, 1000, 200);
-  chart.Start();
-  chart.Scale1X()->SetRangeHigh(10);
-  chart.SetGridColor(clRed);
-  chart.SetGridStyle(gsVertLines);
-  std::set<int> expected;
-  const TScale& scale = *chart.XScale(1);
-  ASSERT_GT(scale.NumTicks(), 2);
-  for (int i = 1; i <= scale.NumTicks(); ++i) {
-    int px, py;
-    chart.LayerToPixel(1, scale.TickValue(i), 0.5, px, py);
-    if (scale.TickValue(i) < 10) expected.insert(px - chart.MarginLeft());
+// A reversed range lists its ticks from the top down; the grid takes the
+// same values as on the ascending range.
+TEST(Grid, TicksOfTheScaleWithoutTheUpperEndInEitherDirection) {
+  for (const auto [low, high] : {std::pair{0.0, 10.0}, {10.0, 0.0}, {10.3, 0.0}}) {
+    SCOPED_TRACE(testing::Message() << low << ".." << high);
+    TPaintPlotix chart;
+    chart.SetBounds(0, 0, 1000, 200);
+    chart.Start();
+    chart.Scale1X()->SetRangeHigh(high);
+    chart.Scale1X()->SetRangeLow(low);
+    chart.SetGridColor(clRed);
+    chart.SetGridStyle(gsVertLines);
+    std::set<int> expected;
+    const TScale& scale = *chart.XScale(1);
+    ASSERT_GT(scale.NumTicks(), 2);
+    for (int i = 1; i <= scale.NumTicks(); ++i) {
+      int px, py;
+      chart.LayerToPixel(1, scale.TickValue(i), 0.5, px, py);
+      if (scale.TickValue(i) < std::max(low, high)) expected.insert(px - chart.MarginLeft());
+    }
+    EXPECT_EQ(GridColumns(chart), expected);
   }
-  EXPECT_EQ(GridColumns(chart), expected);
+}
+
+// Steps too small to move a position, or not a number, and an empty other
+// axis: each style ends, drawing at most its thousand lines or points.
+TEST(Grid, StepsThatCannotAdvanceEnd) {
+  struct Case {
+    double xLow, xHigh, dx, dy;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {{0, 1, 1e-300, nan}, {0, 1, 1e-9, nan},   {1e20, 1e20 + 1e6, 1, 1},
+                        {0, 1, 1e-300, 1},   {0, 1, nan, 1e-300}, {1e20, 1e20 + 1e6, 1, nan}};
+  for (const Case& c : cases)
+    for (const GridStyleType style : {gsPoints, gsLines, gsDotLines}) {
+      SCOPED_TRACE(testing::Message() << c.xLow << ".." << c.xHigh << " dx " << c.dx << " dy "
+                                      << c.dy << " " << EnumName(style));
+      TPaintPlotix chart;
+      chart.Start();
+      chart.Scale1X()->SetRangeHigh(c.xHigh);
+      chart.Scale1X()->SetRangeLow(c.xLow);
+      chart.SetGridColor(clRed);
+      chart.SetGridDx(c.dx);
+      chart.SetGridDy(c.dy);
+      chart.SetGridStyle(style);
+      if (style == gsPoints) EXPECT_LE(CountPixels(chart.ChartAreaBitmap(), clRed), 1000);
+    }
 }
 
 TEST(Grid, AtMostAThousandLinesOrPoints) {

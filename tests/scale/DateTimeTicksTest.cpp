@@ -185,6 +185,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TDateFormatSettings& f) { f.TimeSeparator = '.'; },
                  {"12.00", "12.30", "13.00"},
                  {"30-Dec-1899"}},
+        // One-byte separators above 0x7F are Latin-1 characters: U+00B7, U+00B0.
+        PassCase{"MinutesLatin1Separators",
+                 kNoon,
+                 kNoon + 70.0 / 1440,
+                 2,
+                 false,
+                 true,
+                 [](TDateFormatSettings& f) {
+                   f.TimeSeparator = '\xB7';
+                   f.DateSeparator = '\xB0';
+                 },
+                 {"12\u00B700", "12\u00B730", "13\u00B700"},
+                 {"30\u00B0Dec\u00B01899"}},
         PassCase{"Seconds",
                  kNoon,
                  kNoon + 70 * kSecond,

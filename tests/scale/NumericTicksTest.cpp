@@ -595,4 +595,38 @@ TEST(TicksBadInputTest, AnySettingsFinishWithFiniteValues) {
           }
 }
 
+// Megabytes of user text or inscript: every one of a thousand labels is the
+// start of its text that a scale can show, cut at a character boundary.
+TEST(TicksBadInputTest, OutsizedTextsGiveTheShownStartOfEachLabel) {
+  const auto repeated = [](std::string text) {
+    while (text.size() < (4u << 20)) text += text;
+    return text;
+  };
+  const std::string xs = repeated("x"), items = repeated("a|"), euros = repeated("\u20AC");
+  struct Case {
+    const char* name;
+    TFigType type;
+    const std::string& text;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"one item", ftUserText, xs, std::string(MaxLabelBytes, 'x')},
+      {"many items", ftUserText, items, "a"},
+      {"three-byte characters", ftUserText, euros, euros.substr(0, MaxLabelBytes / 3 * 3)},
+      {"inscript", ftNum, xs, std::string(MaxLabelBytes, 'x')},
+  };
+  for (const Case& c : cases)
+    for (const bool logarithmic : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (logarithmic ? " log" : " linear"));
+      // A thousand unit steps, or six decades with 2 and 5 labelled as well.
+      TTickSettings s = logarithmic ? Range(1, 1e6, 10) : Range(0, 1000, 0);
+      s.LabelType = c.type;
+      (c.type == ftUserText ? s.UserTickText : s.ScaleInscript) = c.text;
+      TRecordingPainter p;
+      logarithmic ? LogTicks(s, p) : LinearTicks(s, p);
+      ASSERT_GE(p.Labels.size(), logarithmic ? 18u : 1001u);
+      for (const std::string& label : p.Labels) ASSERT_EQ(label, c.label);
+    }
+}
+
 }  // namespace

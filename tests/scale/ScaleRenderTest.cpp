@@ -252,6 +252,35 @@ TEST(ScaleRender, TransparentScaleOnAnOffsetTarget) {
   }
 }
 
+// A scale without a window gets no later paint: a setting that a handler
+// changes during a pass, here after the background is drawn, is drawn by one
+// more pass once the first is over. A
+// handler that changes something in every pass gets that one pass only.
+TEST(ScaleRender, AChangeDuringAPassWithoutAWindowReachesThePicture) {
+  TBitmap target(400, 100);
+  const SaveOnFailure keep(target);
+  TScale scale(nullptr);
+  scale.SetBounds(0, 0, 400, 100);
+  scale.SetTargetCanvas(&target.Canvas(), 0, 0);
+  ASSERT_FALSE(scale.HasWindow());
+  int passes = 0;
+  scale.SetOnAfterScaleRendered([&](TObject*, TCanvas&) {
+    if (++passes == 1) scale.SetColorBackGnd(clRed);
+  });
+  scale.ForceRedraw();
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(target.Canvas().Pixel(200, 50), Drawn(clRed));
+
+  passes = 0;
+  scale.SetOnAfterScaleRendered([&](TObject*, TCanvas&) {
+    ++passes;
+    scale.SetColorBackGnd(scale.ColorBackGnd() == clRed ? clLime : clRed);
+  });
+  scale.ForceRedraw();
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(target.Canvas().Pixel(200, 50), Drawn(clLime)) << "the second pass's colour";
+}
+
 // A label handler that returns "100" for every tick: the labels at the scale's
 // ends are kept 2 pixels inside it.
 TEST(ScaleRender, HorizontalLabelsAreKeptInsideTheScale) {
