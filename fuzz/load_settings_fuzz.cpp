@@ -1,9 +1,10 @@
 // libFuzzer entry point: arbitrary bytes as a settings document for a date
 // format, a font and a whole chart. Besides the sanitizers, it checks the
-// reader's own promises: a refused document changes nothing, and settings that
-// were accepted are written so that they read back the same. A chart that
-// took the settings is brought up and painted, so that any range or layout a
-// document can reach is drawn once.
+// reader's own promises: a refused document changes nothing, whether the
+// reader, a setter or the chart's own check refuses it, and settings that were
+// accepted are written so that they read back the same. A chart that took the
+// settings is brought up and painted, which must not raise: so any range or
+// layout a document can reach is drawn once.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,6 @@ void CheckChart(std::string_view document) {
   } catch (const plotix::ESettingsError&) {
     if (plotix::SaveSettings(chart) != before) std::abort();
     return;
-  } catch (const plotix::EVemoPlotixError&) {
-    // A refused layer coupling or logarithmic range: the chart's own answer.
   }
   chart.Loaded();
   chart.CreateWnd();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 #include <nlohmann/json.hpp>
+
+#include "platform/Control.h"
 
 namespace plotix {
 
@@ -24,6 +27,14 @@ ESettingsError::ESettingsError(std::string message, std::string keyPath, int lin
       FKeyPath(std::move(keyPath)),
       FLine(line),
       FColumn(column) {}
+
+std::unique_ptr<TSettingsSnapshot> TPropertyList::TakeSnapshot(TPersistent& object) const {
+  return FSnapshot ? FSnapshot(object) : TakePropertySnapshot(object, FItems);
+}
+
+std::optional<TSettingsFault> TPropertyList::Validate(const TPersistent& object) const {
+  return FValidate ? FValidate(object) : std::nullopt;
+}
 
 const TPropertyInfo* TPropertyList::Find(std::string_view name) const {
   for (const TPropertyInfo& info : FItems)
@@ -49,12 +60,33 @@ using OrderedJson = nlohmann::ordered_json;
 // reaches its own class again must not let a document recurse without end.
 constexpr std::size_t kMaxDepth = 32;
 
-// One setter call, or a sub-object with the calls that configure it.
+// One setter call, or a sub-object with the calls that configure it, with
+// where its key stands in the document.
 struct TStep {
   const TPropertyInfo* Property;
   TPropertyValue Value;
   std::vector<TStep> Nested;
+  std::string KeyPath;
+  std::size_t KeyOffset = 0;
 };
+
+// Line and column (from 1) of a byte offset; columns count characters, not
+// UTF-8 bytes.
+std::pair<int, int> Position(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  std::size_t column = 1;
+  for (std::size_t i = lineStart; i < offset; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  const auto clamp = [](std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); };
+  return {clamp(line), clamp(column)};
+}
 
 // The parser reports no positions with its events. Each event follows one
 // token, and the parser has checked the text up to that token, so a cursor
@@ -202,7 +234,7 @@ class TSettingsReader {
     if (FFrames.size() >= kMaxDepth) Fail(at, "sub-objects nest too deeply");
     const TPersistent& sub = FPending->SubObject(*FFrames.back().Object);
     std::vector<TStep>& steps = *FFrames.back().Steps;
-    steps.push_back({FPending, {}, {}});
+    steps.push_back({FPending, {}, {}, KeyPath(), FKeyOffset});
     FFrames.push_back({&sub, sub.PublishedProperties(), &steps.back().Nested});
     FPending = nullptr;
     return true;
@@ -210,6 +242,7 @@ class TSettingsReader {
 
   bool key(std::string& name) {
     const std::size_t at = FCursor.Next();
+    FKeyOffset = at;
     FPath.push_back(name);
     const TFrame& frame = FFrames.back();
     FPending = frame.Properties ? frame.Properties->Find(name) : nullptr;
@@ -265,7 +298,12 @@ class TSettingsReader {
       AddSetMember(at, value);
       return true;
     }
-    Complete(Convert(at, value));
+    TPropertyValue converted = Convert(at, value);
+    if (FPending->CheckValue)
+      if (std::string refusal = FPending->CheckValue(*FFrames.back().Object, converted);
+          !refusal.empty())
+        Fail(at, refusal);
+    Complete(std::move(converted));
     return true;
   }
 
@@ -356,7 +394,7 @@ class TSettingsReader {
   }
 
   void Complete(TPropertyValue value) {
-    FFrames.back().Steps->push_back({FPending, std::move(value), {}});
+    FFrames.back().Steps->push_back({FPending, std::move(value), {}, KeyPath(), FKeyOffset});
     FPending = nullptr;
     FPath.pop_back();
   }
@@ -370,23 +408,15 @@ class TSettingsReader {
     Fail(at, "unknown identifier " + Quoted(text) + " (expected one of " + IdentifierList(identifiers) + ")");
   }
 
-  [[noreturn]] void Fail(std::size_t offset, const std::string& what) {
-    offset = std::min(offset, FText.size());
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i)
-      if (FText[i] == '\n') {
-        ++line;
-        lineStart = i + 1;
-      }
-    // Columns count characters, not UTF-8 bytes.
-    std::size_t column = 1;
-    for (std::size_t i = lineStart; i < offset; ++i)
-      if ((static_cast<unsigned char>(FText[i]) & 0xC0) != 0x80) ++column;
+  std::string KeyPath() const {
     std::string path;
     for (const std::string& key : FPath) path += (path.empty() ? "" : ".") + key;
-    const auto clamp = [](std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); };
-    throw ESettingsError(what, std::move(path), clamp(line), clamp(column));
+    return path;
+  }
+
+  [[noreturn]] void Fail(std::size_t offset, const std::string& what) {
+    const auto [line, column] = Position(FText, offset);
+    throw ESettingsError(what, KeyPath(), line, column);
   }
 
   // The parser's message without its exception tag, its own position (which
@@ -411,19 +441,122 @@ class TSettingsReader {
   std::vector<TFrame> FFrames;
   std::vector<std::string> FPath;            // keys down to the value being read
   const TPropertyInfo* FPending = nullptr;  // the property whose value comes next
+  std::size_t FKeyOffset = 0;                // where FPending's key stands
   bool FInSet = false;
   std::int64_t FSetBits = 0;
 };
 
-void Apply(TPersistent& object, const std::vector<TStep>& steps) {
+// A sub-object is part of its non-const owner, so it may be changed.
+TPersistent& Changeable(const TPersistent& object) { return const_cast<TPersistent&>(object); }
+
+// A setter that raises refuses the document at its key. Only running out of
+// memory passes as it is.
+void Apply(TPersistent& object, const std::vector<TStep>& steps, std::string_view text) {
   for (const TStep& step : steps) {
-    if (step.Property->Type == ptObject)
-      // A sub-object is part of its non-const owner, so it may be changed.
-      Apply(const_cast<TPersistent&>(step.Property->SubObject(object)), step.Nested);
-    else
-      step.Property->Set(object, step.Value);
+    try {
+      if (step.Property->Type == ptObject) {
+        Apply(Changeable(step.Property->SubObject(object)), step.Nested, text);
+        if (step.Property->Configured) step.Property->Configured(object);
+      } else {
+        step.Property->Set(object, step.Value);
+      }
+    } catch (const ESettingsError&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      const auto [line, column] = Position(text, step.KeyOffset);
+      throw ESettingsError(e.what(), step.KeyPath, line, column);
+    }
   }
 }
+
+// The last step at exactly `path`, searched depth first.
+const TStep* LastStepAt(const std::vector<TStep>& steps, std::string_view path) {
+  const TStep* found = nullptr;
+  for (const TStep& step : steps) {
+    if (step.KeyPath == path) found = &step;
+    if (path.starts_with(step.KeyPath + "."))
+      if (const TStep* inner = LastStepAt(step.Nested, path)) found = inner;
+  }
+  return found;
+}
+
+// A fault of the configured object is shown at the last key of the document
+// that reaches its property, or else at the nearest enclosing object's key.
+[[noreturn]] void Refuse(const TSettingsFault& fault, const std::vector<TStep>& steps,
+                         std::string_view text) {
+  std::string_view path = fault.KeyPath;
+  const TStep* step = nullptr;
+  while (!step && !path.empty()) {
+    step = LastStepAt(steps, path);
+    const std::size_t dot = path.rfind('.');
+    path = dot == std::string_view::npos ? std::string_view{} : path.substr(0, dot);
+  }
+  const auto [line, column] = Position(text, step ? step->KeyOffset : 0);
+  throw ESettingsError(fault.Message, fault.KeyPath, line, column);
+}
+
+// Values taken through the getters and put back through the setters.
+class TPropertySnapshot final : public TSettingsSnapshot {
+ public:
+  // Every property given, sub-objects whole.
+  TPropertySnapshot(TPersistent& object, std::span<const TPropertyInfo> properties)
+      : FObject(object) {
+    for (const TPropertyInfo& info : properties) {
+      if (info.Type == ptObject) {
+        TPersistent& sub = Changeable(info.SubObject(object));
+        const TPropertyList* list = sub.PublishedProperties();
+        FSaved.push_back({&info, {}, list ? list->TakeSnapshot(sub) : nullptr});
+      } else if (info.Get && info.Set) {
+        FSaved.push_back({&info, info.Get(object), nullptr});
+      }
+    }
+  }
+
+  // Only what a document's steps reach; a sub-object that takes its own
+  // snapshot is taken whole.
+  TPropertySnapshot(TPersistent& object, const std::vector<TStep>& steps) : FObject(object) {
+    for (const TStep& step : steps) {
+      const TPropertyInfo& info = *step.Property;
+      if (info.Type == ptObject) {
+        TPersistent& sub = Changeable(info.SubObject(object));
+        const TPropertyList* list = sub.PublishedProperties();
+        FSaved.push_back({&info, {},
+                          list && list->HasOwnSnapshot()
+                              ? list->TakeSnapshot(sub)
+                              : std::make_unique<TPropertySnapshot>(sub, step.Nested)});
+      } else if (info.Get) {
+        FSaved.push_back({&info, info.Get(object), nullptr});
+      }
+    }
+  }
+
+  void Restore() noexcept override {
+    for (TSaved& saved : FSaved) {
+      try {
+        if (saved.Property->Type != ptObject) {
+          saved.Property->Set(FObject, saved.Value);
+          continue;
+        }
+        if (saved.Nested) saved.Nested->Restore();
+        if (saved.Property->Configured) saved.Property->Configured(FObject);
+      } catch (...) {
+        // The value held before the document was accepted by this setter
+        // once; whatever refuses it now, the other values still go back.
+      }
+    }
+  }
+
+ private:
+  struct TSaved {
+    const TPropertyInfo* Property;
+    TPropertyValue Value;
+    std::unique_ptr<TSettingsSnapshot> Nested;
+  };
+  TPersistent& FObject;
+  std::vector<TSaved> FSaved;
+};
 
 bool IsValidUtf8(const std::string& text) {
   try {
@@ -495,7 +628,14 @@ OrderedJson Write(const TPersistent& object, const std::string& prefix) {
       if (!sub.empty()) out[info.Name] = std::move(sub);
       continue;
     }
-    const TPropertyValue value = info.Get(object);
+    if (!info.Get) continue;
+    TPropertyValue value;
+    try {
+      value = info.Get(object);
+    } catch (const ESettingsError& e) {
+      if (!e.KeyPath().empty()) throw;
+      throw ESettingsError(e.what(), prefix + info.Name, 0, 0);
+    }
     if (info.Default && *info.Default == value) continue;
     out[info.Name] = ToJson(info, value, prefix + info.Name);
   }
@@ -504,9 +644,76 @@ OrderedJson Write(const TPersistent& object, const std::string& prefix) {
 
 }  // namespace
 
+std::unique_ptr<TSettingsSnapshot> TakePropertySnapshot(TPersistent& object,
+                                                        std::span<const TPropertyInfo> properties) {
+  return std::make_unique<TPropertySnapshot>(object, properties);
+}
+
+std::unique_ptr<TSettingsSnapshot> FollowedBy(std::unique_ptr<TSettingsSnapshot> snapshot,
+                                              std::function<void()> notify) {
+  class TNotifyingSnapshot final : public TSettingsSnapshot {
+   public:
+    TNotifyingSnapshot(std::unique_ptr<TSettingsSnapshot> snapshot, std::function<void()> notify)
+        : FSnapshot(std::move(snapshot)), FNotify(std::move(notify)) {}
+    void Restore() noexcept override {
+      FSnapshot->Restore();
+      try {
+        FNotify();
+      } catch (...) {
+      }
+    }
+
+   private:
+    std::unique_ptr<TSettingsSnapshot> FSnapshot;
+    std::function<void()> FNotify;
+  };
+  return std::make_unique<TNotifyingSnapshot>(std::move(snapshot), std::move(notify));
+}
+
+std::unique_ptr<TSettingsSnapshot> TakeControlSnapshot(TCustomControl& control) {
+  class TControlSnapshot final : public TSettingsSnapshot {
+   public:
+    explicit TControlSnapshot(TCustomControl& control)
+        : FControl(control),
+          FProperties(TakePropertySnapshot(
+              control, control.TCustomControl::PublishedProperties()->Items())),
+          FLeft(control.Left()),
+          FTop(control.Top()),
+          FWidth(control.Width()),
+          FHeight(control.Height()) {}
+    void Restore() noexcept override {
+      FProperties->Restore();
+      try {
+        FControl.SetBounds(FLeft, FTop, FWidth, FHeight);
+      } catch (...) {
+        // The control held these bounds before; what refuses them now is
+        // reported where it happens again.
+      }
+    }
+
+   private:
+    TCustomControl& FControl;
+    std::unique_ptr<TSettingsSnapshot> FProperties;
+    int FLeft, FTop, FWidth, FHeight;
+  };
+  return std::make_unique<TControlSnapshot>(control);
+}
+
 void LoadSettings(TPersistent& object, std::string_view json) {
   const std::vector<TStep> steps = TSettingsReader(object, json).Read();
-  Apply(object, steps);
+  const TPropertyList* properties = object.PublishedProperties();
+  if (!properties || steps.empty()) return;
+  const std::unique_ptr<TSettingsSnapshot> before =
+      properties->HasOwnSnapshot() ? properties->TakeSnapshot(object)
+                                   : std::make_unique<TPropertySnapshot>(object, steps);
+  try {
+    Apply(object, steps, json);
+    if (const std::optional<TSettingsFault> fault = properties->Validate(object))
+      Refuse(*fault, steps, json);
+  } catch (...) {
+    before->Restore();
+    throw;
+  }
 }
 
 std::string SaveSettings(const TPersistent& object) { return Write(object, "").dump(2); }

@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -56,8 +58,11 @@ class ESettingsError : public Exception {
 // Applies the JSON object `json` to `object` through its property setters, key
 // by key in document order; a nested object configures the sub-object that
 // the property's getter hands out. The whole document is checked before the
-// first setter runs, so a document that raises ESettingsError changes
-// nothing. Values outside a setter's own range (but inside the range of its
+// first setter runs. A document is refused with ESettingsError, and changes
+// nothing, also when a setter raises (the error then names that setter's key
+// and carries its message) or when the object's own check of the result
+// fails; other exceptions (out of memory) pass unchanged, and change nothing
+// either. Values outside a setter's own range (but inside the range of its
 // type) reach the setter, which clamps or ignores them as it documents.
 void LoadSettings(TPersistent& object, std::string_view json);
 
@@ -65,6 +70,60 @@ void LoadSettings(TPersistent& object, std::string_view json);
 // values equal to their streaming default left out, sub-objects left out when
 // nothing of them is written.
 std::string SaveSettings(const TPersistent& object);
+
+// ---- Taking a refused document back ----
+
+// The state of an object before a settings document is applied. When the
+// document is refused after its first setter ran, Restore puts the state back.
+class TSettingsSnapshot {
+ public:
+  virtual ~TSettingsSnapshot() = default;
+  // Runs nothing that could refuse, and never throws.
+  virtual void Restore() noexcept = 0;
+};
+
+// Keeps the fields named by the member pointers and puts them back by
+// assignment, without any setter. A class names its own private fields, so
+// it builds this inside one of its member functions.
+template <class C, auto... Fields>
+class TFieldSnapshot final : public TSettingsSnapshot {
+ public:
+  explicit TFieldSnapshot(C& object) : FObject(object), FValues(object.*Fields...) {}
+  void Restore() noexcept override {
+    std::apply([this](auto&... saved) { ((FObject.*Fields = std::move(saved)), ...); }, FValues);
+  }
+
+ private:
+  C& FObject;
+  std::tuple<std::remove_cvref_t<decltype(std::declval<C&>().*Fields)>...> FValues;
+};
+
+// Several snapshots restored in the order they were added.
+class TSnapshotGroup final : public TSettingsSnapshot {
+ public:
+  void Add(std::unique_ptr<TSettingsSnapshot> snapshot) { FItems.push_back(std::move(snapshot)); }
+  void Restore() noexcept override {
+    for (const auto& item : FItems) item->Restore();
+  }
+
+ private:
+  std::vector<std::unique_ptr<TSettingsSnapshot>> FItems;
+};
+
+// Restores `snapshot`, then runs `notify`, which tells the object's owner that
+// the object changed back. What `notify` raises is dropped: it reports on the
+// state the object had before the document, and says so again when that
+// state is next used.
+std::unique_ptr<TSettingsSnapshot> FollowedBy(std::unique_ptr<TSettingsSnapshot> snapshot,
+                                              std::function<void()> notify);
+
+// A fault of an object's state once a document has been applied, found by the
+// class's own check. KeyPath names the property that the fault is reported
+// at, relative to the object ("Scale1Y.Logarithmic").
+struct TSettingsFault {
+  std::string KeyPath;
+  std::string Message;
+};
 
 // ---- The property registry ----
 
@@ -92,12 +151,19 @@ struct TPropertyInfo {
   std::int64_t Max = 0;
   // ptEnumeration, ptSet: the identifiers, ordinal 0 first.
   std::span<const std::string_view> Identifiers;
-  // Every type but ptObject.
+  // Every type but ptObject. A property without Get is read from documents
+  // but never written. Get may raise ESettingsError (without key path) for a
+  // value that cannot be written.
   std::function<TPropertyValue(const TPersistent&)> Get;
   std::function<void(TPersistent&, const TPropertyValue&)> Set;
   std::optional<TPropertyValue> Default;
-  // ptObject: the sub-object the property hands out.
+  // Optional: checks a value read from a document against the object before
+  // any setter runs; a message refuses the document.
+  std::function<std::string(const TPersistent&, const TPropertyValue&)> CheckValue;
+  // ptObject: the sub-object the property hands out, and optionally what the
+  // owner does once a document has configured it.
   std::function<const TPersistent&(const TPersistent&)> SubObject;
+  std::function<void(TPersistent&)> Configured;
 };
 
 // The published properties of a class, its ancestors' first.
@@ -107,17 +173,45 @@ class TPropertyList {
   // nullptr when the class publishes no property of that exact name.
   const TPropertyInfo* Find(std::string_view name) const;
 
+  // The object's state before a document is applied: the class's own
+  // snapshot, or else every property's value, put back through the setters.
+  // (For a class without its own, LoadSettings keeps only the values that the
+  // document reaches.)
+  std::unique_ptr<TSettingsSnapshot> TakeSnapshot(TPersistent& object) const;
+  bool HasOwnSnapshot() const { return static_cast<bool>(FSnapshot); }
+  // The fault the class's own check finds in the object, if any.
+  std::optional<TSettingsFault> Validate(const TPersistent& object) const;
+
  protected:
+  // Snapshot and check are the class's own: a derived class that needs them
+  // states them again, since it may hold more.
   explicit TPropertyList(const TPropertyList* inherited) {
     if (inherited) FItems = inherited->FItems;
   }
   // A property the class republishes (with another default, say) keeps its
   // ancestor's place in the order.
   void Add(TPropertyInfo info);
+  TPropertyInfo& Last() { return FItems.back(); }
+
+  std::function<std::unique_ptr<TSettingsSnapshot>(TPersistent&)> FSnapshot;
+  std::function<std::optional<TSettingsFault>(const TPersistent&)> FValidate;
 
  private:
   std::vector<TPropertyInfo> FItems;
 };
+
+// A snapshot of the given properties of object, taken through their getters
+// and put back through their setters in their order (sub-objects included).
+// Exact for properties whose setters do not depend on one another.
+std::unique_ptr<TSettingsSnapshot> TakePropertySnapshot(TPersistent& object,
+                                                        std::span<const TPropertyInfo> properties);
+
+class TCustomControl;
+
+// The settings every control publishes, put back through their setters; the
+// bounds go back once more at the end, since the size constraints may have
+// held them back on the way.
+std::unique_ptr<TSettingsSnapshot> TakeControlSnapshot(TCustomControl& control);
 
 namespace detail {
 
@@ -163,7 +257,8 @@ concept Integer = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T,
 // Getters and setters are member functions of C (or of an ancestor) or
 // callables taking `const C&` and `C&, value`, which suits indexed properties.
 // The value type comes from the setter, and a streaming default, when given,
-// leaves equal values out of written settings.
+// leaves equal values out of written settings. A getter of nullptr makes a
+// property that documents set but that is never written.
 template <class C>
 class TPublished : public TPropertyList {
   static_assert(std::is_base_of_v<TPersistent, C>);
@@ -272,14 +367,19 @@ class TPublished : public TPropertyList {
   }
 
   // A sub-object, configured in place through the object the getter hands out.
+  // `configured`, when given, runs once a document has configured it (an
+  // owner that copies a font elsewhere learns so of a change).
   template <class T, class K>
     requires std::is_base_of_v<K, C> && std::is_base_of_v<TPersistent, T>
-  TPublished& Object(std::string name, const T& (K::*get)() const) {
-    return Object(std::move(name), [get](const C& o) -> const T& { return (o.*get)(); });
+  TPublished& Object(std::string name, const T& (K::*get)() const,
+                     std::function<void(C&)> configured = nullptr) {
+    return Object(
+        std::move(name), [get](const C& o) -> const T& { return (o.*get)(); },
+        std::move(configured));
   }
   template <class G>
     requires std::is_invocable_v<G, const C&>
-  TPublished& Object(std::string name, G get) {
+  TPublished& Object(std::string name, G get, std::function<void(C&)> configured = nullptr) {
     static_assert(std::is_convertible_v<std::invoke_result_t<G, const C&>, const TPersistent&>);
     TPropertyInfo info;
     info.Name = std::move(name);
@@ -287,7 +387,38 @@ class TPublished : public TPropertyList {
     info.SubObject = [get](const TPersistent& o) -> const TPersistent& {
       return std::invoke(get, static_cast<const C&>(o));
     };
+    if (configured)
+      info.Configured = [configured](TPersistent& o) { configured(static_cast<C&>(o)); };
     Add(std::move(info));
+    return *this;
+  }
+
+  // Checks the value of the property declared last, as read from a document,
+  // before any setter runs: a message refuses the document.
+  template <class V>
+  TPublished& CheckValue(std::function<std::string(const C&, const V&)> check) {
+    Last().CheckValue = [check](const TPersistent& o, const TPropertyValue& v) {
+      return check(static_cast<const C&>(o), std::get<V>(v));
+    };
+    return *this;
+  }
+
+  // The class's own snapshot, for setters that depend on one another.
+  template <class F>
+    requires std::is_invocable_r_v<std::unique_ptr<TSettingsSnapshot>, F, C&>
+  TPublished& Snapshot(F take) {
+    FSnapshot = [take](TPersistent& o) { return std::invoke(take, static_cast<C&>(o)); };
+    return *this;
+  }
+
+  // The class's check of an object that a document has configured; a fault
+  // refuses the document.
+  template <class F>
+    requires std::is_invocable_r_v<std::optional<TSettingsFault>, F, const C&>
+  TPublished& Validate(F check) {
+    FValidate = [check](const TPersistent& o) {
+      return std::invoke(check, static_cast<const C&>(o));
+    };
     return *this;
   }
 
@@ -299,9 +430,10 @@ class TPublished : public TPropertyList {
     TPropertyInfo info;
     info.Name = std::move(name);
     info.Type = type;
-    info.Get = [get](const TPersistent& o) -> TPropertyValue {
-      return static_cast<Stored>(std::invoke(get, static_cast<const C&>(o)));
-    };
+    if constexpr (!std::is_null_pointer_v<G>)
+      info.Get = [get](const TPersistent& o) -> TPropertyValue {
+        return static_cast<Stored>(std::invoke(get, static_cast<const C&>(o)));
+      };
     info.Set = [set](TPersistent& o, const TPropertyValue& v) {
       std::invoke(set, static_cast<C&>(o), static_cast<V>(std::get<Stored>(v)));
     };

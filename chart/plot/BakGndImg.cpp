@@ -65,17 +65,32 @@ void TBakGndImg::SetAreaBottom(double value) {
   Change();
 }
 
+// The path rule ties Name to IncludePath, so a refused document puts the
+// fields back as they were and then notifies once.
+std::unique_ptr<TSettingsSnapshot> TBakGndImg::SettingsSnapshot() {
+  using B = TBakGndImg;
+  return FollowedBy(
+      std::make_unique<TFieldSnapshot<B, &B::FName, &B::FIncludePath, &B::FFillMode, &B::FAreaMode,
+                                      &B::FAreaColor, &B::FAreaLeft, &B::FAreaRight, &B::FAreaTop,
+                                      &B::FAreaBottom>>(*this),
+      [this] { Change(); });
+}
+
+// Streaming defaults are the values after construction. IncludePath comes
+// before Name, so that a name written with its directories is read with them.
 const TPropertyList* TBakGndImg::PublishedProperties() const {
-  static const TPropertyList properties = TPublished<TBakGndImg>()
-      .String("Name", &TBakGndImg::Name, &TBakGndImg::SetName, "")
-      .Bool("IncludePath", &TBakGndImg::IncludePath, &TBakGndImg::SetIncludePath)
-      .Enum("FillMode", &TBakGndImg::FillMode, &TBakGndImg::SetFillMode)
-      .Enum("AreaMode", &TBakGndImg::AreaMode, &TBakGndImg::SetAreaMode)
-      .Color("AreaColor", &TBakGndImg::AreaColor, &TBakGndImg::SetAreaColor)
-      .Double("AreaLeft", &TBakGndImg::AreaLeft, &TBakGndImg::SetAreaLeft, 0.0)
-      .Double("AreaRight", &TBakGndImg::AreaRight, &TBakGndImg::SetAreaRight, 0.0)
-      .Double("AreaTop", &TBakGndImg::AreaTop, &TBakGndImg::SetAreaTop, 0.0)
-      .Double("AreaBottom", &TBakGndImg::AreaBottom, &TBakGndImg::SetAreaBottom, 0.0);
+  using B = TBakGndImg;
+  static const TPropertyList properties = TPublished<B>()
+      .Bool("IncludePath", &B::IncludePath, &B::SetIncludePath)
+      .String("Name", &B::Name, &B::SetName, "")
+      .Enum("FillMode", &B::FillMode, &B::SetFillMode)
+      .Enum("AreaMode", &B::AreaMode, &B::SetAreaMode)
+      .Color("AreaColor", &B::AreaColor, &B::SetAreaColor)
+      .Double("AreaLeft", &B::AreaLeft, &B::SetAreaLeft, -1.0)
+      .Double("AreaRight", &B::AreaRight, &B::SetAreaRight, 1.0)
+      .Double("AreaTop", &B::AreaTop, &B::SetAreaTop, 1.0)
+      .Double("AreaBottom", &B::AreaBottom, &B::SetAreaBottom, -1.0)
+      .Snapshot(&B::SettingsSnapshot);
   return &properties;
 }
 

@@ -2,6 +2,7 @@
 // The settings of the chart area's background: an image file and a coloured
 // area given in layer-1 coordinates.
 
+#include <memory>
 #include <string>
 
 #include "chart/base/Enums.h"
@@ -9,6 +10,8 @@
 #include "platform/Persistent.h"
 
 namespace plotix {
+
+class TSettingsSnapshot;
 
 // Every setter raises OnChange, also when the value stays the same.
 class TBakGndImg : public TPersistent {
@@ -46,6 +49,7 @@ class TBakGndImg : public TPersistent {
 
  private:
   void Change();
+  std::unique_ptr<TSettingsSnapshot> SettingsSnapshot();
 
   std::string FName;
   TNotifyEvent FOnChange;

@@ -45,10 +45,11 @@ void TCrossHair::SetLineWid(int value) {
   Change();
 }
 
+// No default: stored settings always carry every setting.
 const TPropertyList* TCrossHair::PublishedProperties() const {
   static const TPropertyList properties = TPublished<TCrossHair>()
-      .Double("PosX", &TCrossHair::PosX, &TCrossHair::SetPosX, 0.0)
-      .Double("PosY", &TCrossHair::PosY, &TCrossHair::SetPosY, 0.0)
+      .Double("PosX", &TCrossHair::PosX, &TCrossHair::SetPosX)
+      .Double("PosY", &TCrossHair::PosY, &TCrossHair::SetPosY)
       .Color("Color", &TCrossHair::Color, &TCrossHair::SetColor)
       .Int("Layer", &TCrossHair::Layer, &TCrossHair::SetLayer)
       .Enum("Mode", &TCrossHair::Mode, &TCrossHair::SetMode)

@@ -58,6 +58,12 @@ void TJointLayers::SetControlledBy(TAxis axis, int layer, int leader) {
   if (FOnChange) FOnChange(this);
 }
 
+std::unique_ptr<TSettingsSnapshot> TJointLayers::SettingsSnapshot() {
+  return std::make_unique<
+      TFieldSnapshot<TJointLayers, &TJointLayers::FXControlledBy, &TJointLayers::FYControlledBy>>(
+      *this);
+}
+
 void TJointLayers::AssignTo(TPersistent& dest) const {
   auto* joint = dynamic_cast<TJointLayers*>(&dest);
   if (!joint) {
@@ -82,6 +88,9 @@ const TPropertyList* TJointLayers::PublishedProperties() const {
           nn + "yControlledBy", [n](const TJointLayers& j) { return j.YControlledBy(n); },
           [n](TJointLayers& j, int leader) { j.SetYControlledBy(n, leader); });
     }
+    // A coupling takes ranges at once, so a refused document puts the whole
+    // chart back.
+    list.Snapshot([](TJointLayers& j) { return j.FPlotix.SettingsSnapshot(); });
     return list;
   }();
   return &properties;

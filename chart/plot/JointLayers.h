@@ -4,12 +4,14 @@
 // is free on it, and a layer that follows leads nobody on that axis.
 
 #include <array>
+#include <memory>
 
 #include "platform/Persistent.h"
 
 namespace plotix {
 
 class TCustomPlotix;
+class TSettingsSnapshot;
 
 class TJointLayers : public TPersistent {
  public:
@@ -60,6 +62,10 @@ class TJointLayers : public TPersistent {
   // and without touching any range, then raises this object's OnChange. Any
   // other destination raises EAssignError.
   void AssignTo(TPersistent& dest) const override;
+
+  // Both tables, put back as they are, without checks, range changes or
+  // notification: for the chart taking a refused settings document back.
+  std::unique_ptr<TSettingsSnapshot> SettingsSnapshot();
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }

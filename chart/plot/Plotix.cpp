@@ -305,10 +305,6 @@ void TCustomPlotix::SetBounds(int left, int top, int width, int height) {
 
 // ---- Chart area ----
 
-int TCustomPlotix::ClampToInt(long long value) {
-  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
 int TCustomPlotix::ChartRight() const {
   return ClampToInt(static_cast<long long>(Width()) - FMarginRight - FShadowWidth);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "chart/base/Enums.h"
@@ -68,6 +69,8 @@ class TCustomPlotix : public TCustomControl {
   // Keeps the chart at least 80 x 20 pixels larger than its margins and shadow,
   // then lays the scales out anew and recomputes the transforms.
   void SetBounds(int left, int top, int width, int height) override;
+  // Arrow keys and Tab reach the chart instead of moving the focus.
+  int DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTTAB; }
 
   // ---- Chart area, inclusive control pixels ----
 
@@ -155,6 +158,10 @@ class TCustomPlotix : public TCustomControl {
   TJointLayers* JointLayers() const { return FJointLayers.get(); }
   // Repaints when AutoRedraw is set or the chart is being designed.
   void SubObjectChanged(TObject* sender);
+  // The chart's whole settings, its settings objects' included, put back
+  // without any setter and then brought to the screen: a settings document
+  // that is refused half way changes nothing.
+  std::unique_ptr<TSettingsSnapshot> SettingsSnapshot();
 
   // ---- Painting ----
 
@@ -393,6 +400,7 @@ class TCustomPlotix : public TCustomControl {
 
  private:
   friend class TDisplayListPass;
+  class TSettingsUndo;
 
   // Suspends painting for a batch of changes. Leaving the batch restores the
   // flag by a plain store, also when an exception leaves it.
@@ -451,7 +459,6 @@ class TCustomPlotix : public TCustomControl {
   void ReportMove(TShiftState shift, int x, int y);
   // The half Y span proportional to an X span in the current chart area.
   long double IsometricHalfSpanOf(long double xSpan) const;
-  static int ClampToInt(long long value);
   // A real to the nearest pixel, halves to even, limited to +-2147483647
   // (NaN counts as far right).
   static int ToPixel(double f);
@@ -550,6 +557,10 @@ class TCustomPlotix : public TCustomControl {
   std::array<bool, 256> FClassVisible;
   std::array<bool, LayerCount> FLayerVisible;
   TCustomPlotix* FUseDataOf = nullptr;
+  // While a settings document is applied to a chart that shares no data:
+  // where joining a share puts the chart's own items, to give them back if
+  // the document is refused.
+  std::optional<TItemList>* FItemsBeforeSharing = nullptr;
   std::array<TCustomPlotix*, 4> FDataUsers{};
   int FDataUserCount = 0;
   // The pending polyline of a display-list pass, kept between passes so that

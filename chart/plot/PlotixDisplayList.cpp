@@ -182,7 +182,7 @@ class TDisplayListPass {
 
  private:
   TPoint Place(int px, int py) const {
-    return {TCustomPlotix::ClampToInt(px + FDx), TCustomPlotix::ClampToInt(py + FDy)};
+    return {ClampToInt(px + FDx), ClampToInt(py + FDy)};
   }
 
   TPoint Point(int layer, double x, double y) const {
@@ -194,8 +194,8 @@ class TDisplayListPass {
   // The pen position moved by the item's whole-pixel offset; not limited.
   TPoint Relative(const TDrawItem& item) const {
     const TPoint pos = FSurface.PenPos();
-    return {TCustomPlotix::ClampToInt(pos.X + static_cast<long long>(TCustomPlotix::ToPixel(item.X1))),
-            TCustomPlotix::ClampToInt(pos.Y + static_cast<long long>(TCustomPlotix::ToPixel(item.Y1)))};
+    return {ClampToInt(pos.X + static_cast<long long>(TCustomPlotix::ToPixel(item.X1))),
+            ClampToInt(pos.Y + static_cast<long long>(TCustomPlotix::ToPixel(item.Y1)))};
   }
 
   void RequestPen(TColor color, TPenStyle style) {
@@ -312,7 +312,7 @@ class TDisplayListPass {
     const int dx = TCustomPlotix::ToPixel(std::cos(a) * item.Depth);
     const int dy = -TCustomPlotix::ToPixel(std::sin(a) * item.Depth);
     if (item.Size > 90) std::swap(x1, x2);
-    const auto at = [](int v, int d) { return TCustomPlotix::ClampToInt(static_cast<long long>(v) + d); };
+    const auto at = [](int v, int d) { return ClampToInt(static_cast<long long>(v) + d); };
     const TPoint top[] = {{x1, y1}, {at(x1, dx), at(y1, dy)}, {at(x2, dx), at(y1, dy)}, {x2, y1}};
     FSurface.Polygon(top);
     const TPoint side[] = {{at(x2, dx), at(y1, dy)}, {x2, y1}, {x2, y2}, {at(x2, dx), at(y2, dy)}};
@@ -373,8 +373,8 @@ class TDisplayListPass {
       phi = std::atan(ddy / ddx) + (p2.X < p1.X ? 3 * Pi / 2 : Pi / 2);
     const double length = item.Size;
     const auto barb = [&](double b) {
-      return TPoint{TCustomPlotix::ClampToInt(p2.X - static_cast<long long>(TCustomPlotix::ToPixel(length * std::sin(b)))),
-                    TCustomPlotix::ClampToInt(p2.Y + static_cast<long long>(TCustomPlotix::ToPixel(length * std::cos(b))))};
+      return TPoint{ClampToInt(p2.X - static_cast<long long>(TCustomPlotix::ToPixel(length * std::sin(b)))),
+                    ClampToInt(p2.Y + static_cast<long long>(TCustomPlotix::ToPixel(length * std::cos(b))))};
     };
     const TPoint left = barb(phi + BarbAngle);
     const TPoint right = barb(phi - BarbAngle);
@@ -607,13 +607,17 @@ void TCustomPlotix::SetUseDataOf(TCustomPlotix* value) {
     return;
   }
   if (value->FUseDataOf) value = value->FUseDataOf;
-  if (value == FUseDataOf) return;
-  if (value->FDataUserCount == static_cast<int>(value->FDataUsers.size())) {
+  const bool full = value->FDataUserCount == static_cast<int>(value->FDataUsers.size());
+  // Naming a user of the chart already used joins that chart anew; when its
+  // slots are full, this chart holds one of them, so there is nothing to refuse.
+  if (value == FUseDataOf && full) return;
+  if (full) {
     ShowMessage("Plotix: Max. number of data shares exceeded");
     return;
   }
   if (FUseDataOf) FUseDataOf->RemoveDataUser(this);
   FUseDataOf = value;
+  if (FItemsBeforeSharing && !*FItemsBeforeSharing) *FItemsBeforeSharing = std::move(FItems);
   FItems = TItemList();
   value->FDataUsers[value->FDataUserCount++] = this;
   SubObjectChanged(this);

@@ -123,9 +123,11 @@ void TCustomPlotix::PixelToLayer(int layer, int xpix, int ypix, double& x, doubl
 void TCustomPlotix::ApplyAxisRange(TScaleProps& props, long double low, long double high) {
   const double lo = ToDouble(low);
   const double hi = ToDouble(high);
-  // The span is checked on the values that will be stored, so that rounding
-  // to doubles cannot collapse an accepted range.
   if (!std::isfinite(lo) || !std::isfinite(hi)) return;
+  // The requested span must reach MinRange, and so must the span of the
+  // values that will be stored, so that rounding to doubles cannot collapse
+  // an accepted range.
+  if (std::abs(low - high) < props.MinRange()) return;
   if (std::abs(static_cast<long double>(lo) - hi) < props.MinRange()) return;
   if (props.Logarithmic()) {
     if (lo >= LogFloor) props.FRangeLow = lo;

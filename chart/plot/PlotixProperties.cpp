@@ -1,13 +1,69 @@
 // The settings of the chart that stored settings name, in the order the chart
-// declares them. Values equal to their streaming default are left out when
-// settings are written; doubles of 0.0 and empty strings as well. The margins'
-// defaults are the values the standard layout leaves after construction, so a
-// margin that is left out comes back as it was written.
+// declares them, and how a refused settings document is taken back. A value
+// equal to its streaming default is left out when settings are written; the
+// defaults are the values after construction, the standard layout included,
+// so a value that is left out comes back as it was written.
 
 #include "chart/plot/Plotix.h"
 #include "platform/Settings.h"
 
 namespace plotix {
+
+namespace {
+
+// The chart of the same owner that stored settings name; nullptr without an
+// owner or such a chart.
+TCustomPlotix* ChartNamed(const TCustomPlotix& chart, std::string_view name) {
+  const TComponent* owner = chart.Owner();
+  if (!owner) return nullptr;
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    auto* other = dynamic_cast<TCustomPlotix*>(owner->Components(i));
+    if (other && other->Name() == name) return other;
+  }
+  return nullptr;
+}
+
+std::string UsedChartName(const TCustomPlotix& chart) {
+  const TCustomPlotix* used = chart.UseDataOf();
+  if (!used) return "";
+  if (used->Name().empty() || ChartNamed(chart, used->Name()) != used)
+    throw ESettingsError(
+        "uses the data of a chart that stored settings cannot name: it needs a name of its own "
+        "among the charts of the same owner",
+        "", 0, 0);
+  return used->Name();
+}
+
+std::string CheckUsedChartName(const TCustomPlotix& chart, const std::string& name) {
+  if (name.empty() || ChartNamed(chart, name)) return "";
+  if (!chart.Owner()) return "names a chart, but this chart has no owner to find it among";
+  return "no chart of the same owner is named \"" + name + "\"";
+}
+
+// A logarithmic axis with an end at or below zero cannot be painted, and the
+// setters let one through while loading; a document must not leave one. Ends
+// below LogFloor, which the setters keep out otherwise, are refused as well,
+// so that what is accepted reads back the same.
+std::optional<TSettingsFault> CheckLogarithmicAxes(const TCustomPlotix& chart) {
+  const auto unusable = [](const TScaleProps& props) {
+    return props.Logarithmic() && !(props.RangeLow() >= LogFloor && props.RangeHigh() >= LogFloor);
+  };
+  for (int n = 1; n <= TCustomPlotix::LayerCount; ++n)
+    for (const bool x : {true, false}) {
+      const TScaleProps& props =
+          x ? static_cast<const TScaleProps&>(*chart.XScaleProps(n)) : *chart.YScaleProps(n);
+      if (!unusable(props)) continue;
+      const std::string axis = x ? "X" : "Y";
+      // Layers above 4 are not published, so their faults have no key.
+      const std::string key = n <= 4 ? "Scale" + std::to_string(n) + axis + ".Logarithmic" : "";
+      return TSettingsFault{key, "the " + axis + " axis of layer " + std::to_string(n) +
+                                     " is logarithmic, so both of its range ends must be above "
+                                     "zero (at least 1e-100)"};
+    }
+  return std::nullopt;
+}
+
+}  // namespace
 
 const TPropertyList* TPlotix::PublishedProperties() const {
   using P = TPlotix;
@@ -56,18 +112,126 @@ const TPropertyList* TPlotix::PublishedProperties() const {
       list.Object("Scale" + std::to_string(n) + "Y",
                   [n](const P& p) -> const TScalePropsVert& { return *p.YScaleProps(n); });
     }
-    // StandardLayout applies a preset and is never stored.
-    list.Int("ShadowWidth", &P::ShadowWidth, &P::SetShadowWidth, 0)
+    // Applies a preset; reading it tells nothing, so it is never written.
+    list.Enum("StandardLayout", nullptr, &P::SetStandardLayout)
+        .Int("ShadowWidth", &P::ShadowWidth, &P::SetShadowWidth, 0)
         .Enum("ShadowStyle", &P::ShadowStyle, &P::SetShadowStyle)
         .Color("ShadowColor", &P::ShadowColor, &P::SetShadowColor)
         .Color("ShadowBakColor", &P::ShadowBakColor, &P::SetShadowBakColor)
+        // The chart whose items this chart shows, by its name among the
+        // charts of the same owner; empty for none.
+        .String(
+            "UseDataOf", [](const P& p) { return UsedChartName(p); },
+            [](P& p, const std::string& name) {
+              if (name.empty())
+                p.SetUseDataOf(nullptr);
+              else if (TCustomPlotix* used = ChartNamed(p, name))
+                p.SetUseDataOf(used);
+            },
+            "")
+        .CheckValue<std::string>(CheckUsedChartName)
         .Set("TextFontStyle", &P::TextFontStyle, &P::SetTextFontStyle)
         .Enum("TextBkStyle", &P::TextBkStyle, &P::SetTextBkStyle)
         .Color("TextBkColor", &P::TextBkColor, &P::SetTextBkColor)
-        .Enum("TextAlignment", &P::TextAlignment, &P::SetTextAlignment);
+        .Enum("TextAlignment", &P::TextAlignment, &P::SetTextAlignment)
+        .Snapshot(&P::SettingsSnapshot)
+        .Validate(CheckLogarithmicAxes);
     return list;
   }();
   return &properties;
+}
+
+// ---- Taking a refused document back ----
+
+// Everything a document can reach: the chart's own settings as fields, the
+// platform's settings through their setters, the settings objects as they
+// take themselves back, and the data share. Scales, transforms and the chart
+// area then follow the restored settings, and one paint shows them.
+class TCustomPlotix::TSettingsUndo final : public TSettingsSnapshot {
+ public:
+  explicit TSettingsUndo(TCustomPlotix& chart)
+      : FChart(chart),
+        FFields(chart),
+        FControl(TakeControlSnapshot(chart)),
+        FPaintSuspended(chart.FPaintSuspended),
+        FUseDataOf(chart.FUseDataOf) {
+    FSubObjects.Add(chart.FJointLayers->SettingsSnapshot());
+    for (TLayer& layer : chart.FLayers) {
+      FSubObjects.Add(layer.XProps->SettingsSnapshot());
+      FSubObjects.Add(layer.YProps->SettingsSnapshot());
+    }
+    for (auto& hair : chart.FCrossHairs)
+      FSubObjects.Add(hair->PublishedProperties()->TakeSnapshot(*hair));
+    TBakGndImg& image = *chart.FBackGroundImg;
+    FSubObjects.Add(image.PublishedProperties()->TakeSnapshot(image));
+    if (!FUseDataOf) chart.FItemsBeforeSharing = &FOwnItems;
+  }
+
+  ~TSettingsUndo() override { FChart.FItemsBeforeSharing = nullptr; }
+
+  void Restore() noexcept override {
+    TCustomPlotix& c = FChart;
+    c.FPaintSuspended = true;
+    FFields.Restore();
+    // Bounds go back through the chart's SetBounds, with the margins already
+    // restored; the settings objects then undo what it re-centred.
+    FControl->Restore();
+    FSubObjects.Restore();
+    RestoreSharing();
+    try {
+      for (TLayer& layer : c.FLayers) {
+        c.LayoutScale(*layer.XScale, *layer.XProps, true);
+        c.LayoutScale(*layer.YScale, *layer.YProps, false);
+      }
+      c.FChartAreaBitmap->SetSize(c.ChartAreaWidth(), c.ChartAreaHeight());
+      c.UpdateTransforms();
+    } catch (...) {
+      // The restored state was the chart's before the document; whatever it
+      // raises, it raised before, and the next paint reports it.
+    }
+    c.FPaintSuspended = FPaintSuspended;
+    try {
+      c.Paint();
+    } catch (...) {
+    }
+  }
+
+ private:
+  void RestoreSharing() noexcept {
+    TCustomPlotix& c = FChart;
+    if (c.FUseDataOf != FUseDataOf) {
+      if (c.FUseDataOf) c.FUseDataOf->RemoveDataUser(&c);
+      // The chart held a slot there before the document freed it.
+      if (FUseDataOf) FUseDataOf->FDataUsers[FUseDataOf->FDataUserCount++] = &c;
+      c.FUseDataOf = FUseDataOf;
+    }
+    if (FOwnItems)
+      c.FItems = std::move(*FOwnItems);
+    else if (FUseDataOf)
+      c.FItems = TItemList();  // a user keeps no items of its own
+  }
+
+  using C = TCustomPlotix;
+  TCustomPlotix& FChart;
+  TFieldSnapshot<C, &C::FAllocSize, &C::FAutoRedraw, &C::FMarginLeft, &C::FMarginRight,
+                 &C::FMarginTop, &C::FMarginBottom, &C::FClassDefault, &C::FGridStyle,
+                 &C::FGridDx, &C::FGridDy, &C::FIsometric, &C::FDataColor, &C::FPenStyle,
+                 &C::FChartFrameColor, &C::FFillColor, &C::FChartColor, &C::FWindColor,
+                 &C::FGridColor, &C::FLineWidth, &C::FCaption, &C::FCaptionPosX, &C::FCaptionPosY,
+                 &C::FCaptionAlignment, &C::FCaptionAnchorHoriz, &C::FCaptionAnchorVert,
+                 &C::FMouseAction, &C::FMouseCursorFixed, &C::FShadowWidth, &C::FShadowStyle,
+                 &C::FShadowColor, &C::FShadowBakColor, &C::FTextFontStyle, &C::FTextBkStyle,
+                 &C::FTextBkColor, &C::FTextAlignment>
+      FFields;
+  std::unique_ptr<TSettingsSnapshot> FControl;
+  TSnapshotGroup FSubObjects;
+  bool FPaintSuspended;
+  TCustomPlotix* FUseDataOf;
+  std::optional<TItemList> FOwnItems;
+};
+
+std::unique_ptr<TSettingsSnapshot> TCustomPlotix::SettingsSnapshot() {
+  return std::make_unique<TSettingsUndo>(*this);
 }
 
 }  // namespace plotix

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "chart/scale/Scale.h"
 #include "platform/Settings.h"
@@ -85,11 +87,27 @@ void TScaleProps::SetMinTicks(int value) {
   Change();
 }
 
+namespace {
+
+// The end that MinRange pushes away from `end`, in `direction` (+1 or -1): at
+// least MinRange away also where the sum rounds, and nothing when no finite
+// double lies that far.
+std::optional<double> PushedEnd(double end, double minRange, double direction) {
+  double pushed = end + direction * minRange;
+  if (std::abs(pushed - end) < minRange) pushed = std::nextafter(pushed, direction * HUGE_VAL);
+  if (!std::isfinite(pushed)) return std::nullopt;
+  return pushed;
+}
+
+}  // namespace
+
 void TScaleProps::SetRangeLow(double value) {
   if (std::isfinite(value)) {
     if (std::abs(FRangeHigh - value) < FMinRange) {
-      FRangeLow = value;
-      FRangeHigh = value + FMinRange;
+      if (const std::optional<double> high = PushedEnd(value, FMinRange, +1)) {
+        FRangeLow = value;
+        FRangeHigh = *high;
+      }
     } else if (!(FLogarithmic && value < LogFloor)) {
       FRangeLow = value;
     }
@@ -100,8 +118,10 @@ void TScaleProps::SetRangeLow(double value) {
 void TScaleProps::SetRangeHigh(double value) {
   if (std::isfinite(value)) {
     if (std::abs(FRangeLow - value) < FMinRange) {
-      FRangeHigh = value;
-      FRangeLow = value - FMinRange;
+      if (const std::optional<double> low = PushedEnd(value, FMinRange, -1)) {
+        FRangeHigh = value;
+        FRangeLow = *low;
+      }
     } else if (!(FLogarithmic && value < LogFloor)) {
       FRangeHigh = value;
     }
@@ -128,10 +148,24 @@ void TScaleProps::SetMinRange(double value) {
   if (value <= LogFloor || !std::isfinite(value)) return;
   FMinRange = value;
   if (std::abs(FRangeHigh - FRangeLow) >= FMinRange) return;
-  // Halved first, so that ends near the largest double cannot overflow.
+  // Halved first, so that ends near the largest double cannot overflow. A
+  // range widened beyond the largest double moves inward as a whole.
+  constexpr double largest = std::numeric_limits<double>::max();
   const double centre = FRangeHigh / 2 + FRangeLow / 2;
-  FRangeLow = centre - FMinRange / 2;
-  FRangeHigh = centre + FMinRange / 2;
+  const double half = FMinRange / 2;
+  if (centre > largest - half) {
+    FRangeHigh = largest;
+    FRangeLow = *PushedEnd(largest, FMinRange, -1);
+  } else if (centre < -largest + half) {
+    FRangeLow = -largest;
+    FRangeHigh = *PushedEnd(-largest, FMinRange, +1);
+  } else {
+    FRangeLow = centre - half;
+    FRangeHigh = centre + half;
+    // Far from zero, half a small MinRange can vanish in the sum.
+    if (FRangeHigh - FRangeLow < FMinRange)
+      FRangeHigh = PushedEnd(FRangeLow, FMinRange, +1).value_or(largest);
+  }
   Change();
 }
 
@@ -157,46 +191,81 @@ void TScalePropsVert::SetScaleLocation(TScaleLocationVert value) {
   Change();
 }
 
+std::unique_ptr<TSnapshotGroup> TScaleProps::SettingsSnapshot() {
+  using P = TScaleProps;
+  auto group = std::make_unique<TSnapshotGroup>();
+  group->Add(std::make_unique<TFieldSnapshot<
+                 P, &P::FCaption, &P::FCaptionPosX, &P::FCaptionPosY, &P::FCaptionAlignment,
+                 &P::FCaptionAnchor, &P::FColorScale, &P::FDecPlaces, &P::FLogarithmic,
+                 &P::FLabelType, &P::FMinTicks, &P::FLoading, &P::FRangeLow, &P::FRangeHigh,
+                 &P::FShortTicks, &P::FScaleInscript, &P::FScaleType, &P::FScalePos, &P::FMinRange,
+                 &P::FUserTickText, &P::FVisible>>(*this));
+  group->Add(FDateFormat->SettingsSnapshot());
+  group->Add(FFont.PublishedProperties()->TakeSnapshot(FFont));
+  return group;
+}
+
+std::unique_ptr<TSnapshotGroup> TScalePropsHoriz::SettingsSnapshot() {
+  std::unique_ptr<TSnapshotGroup> group = TScaleProps::SettingsSnapshot();
+  using P = TScalePropsHoriz;
+  group->Add(std::make_unique<TFieldSnapshot<P, &P::FScaleLocation>>(*this));
+  return group;
+}
+
+std::unique_ptr<TSnapshotGroup> TScalePropsVert::SettingsSnapshot() {
+  std::unique_ptr<TSnapshotGroup> group = TScaleProps::SettingsSnapshot();
+  using P = TScalePropsVert;
+  group->Add(std::make_unique<TFieldSnapshot<P, &P::FScaleLocation>>(*this));
+  return group;
+}
+
+// Streaming defaults are the values after construction, so a value is left
+// out only where a new object already holds it. LabelType comes before
+// DecPlaces, which ftTime would otherwise overwrite on reading; the ranges
+// come after MinRange, so that a stored range is checked against the stored
+// minimum span.
 const TPropertyList* TScaleProps::PublishedProperties() const {
-  // Ranges come after MinRange, so that a stored range is checked against the
-  // stored minimum span.
-  static const TPropertyList properties = TPublished<TScaleProps>()
-      .String("Caption", &TScaleProps::Caption, &TScaleProps::SetCaption, "")
-      .Int("CaptionPosX", &TScaleProps::CaptionPosX, &TScaleProps::SetCaptionPosX)
-      .Int("CaptionPosY", &TScaleProps::CaptionPosY, &TScaleProps::SetCaptionPosY)
-      .Enum("CaptionAlignment", &TScaleProps::CaptionAlignment, &TScaleProps::SetCaptionAlignment)
-      .Enum("CaptionAnchor", &TScaleProps::CaptionAnchor, &TScaleProps::SetCaptionAnchor)
-      .Color("ColorScale", &TScaleProps::ColorScale, &TScaleProps::SetColorScale)
-      .Object("DateFormat", &TScaleProps::DateFormat)
-      .Int("DecPlaces", &TScaleProps::DecPlaces, &TScaleProps::SetDecPlaces)
-      .Object("Font", &TScaleProps::Font)
-      .Bool("Logarithmic", &TScaleProps::Logarithmic, &TScaleProps::SetLogarithmic)
-      .Enum("LabelType", &TScaleProps::LabelType, &TScaleProps::SetLabelType)
-      .Int("MinTicks", &TScaleProps::MinTicks, &TScaleProps::SetMinTicks)
-      .Double("MinRange", &TScaleProps::MinRange, &TScaleProps::SetMinRange, 0.0)
-      .Double("RangeHigh", &TScaleProps::RangeHigh, &TScaleProps::SetRangeHigh, 0.0)
-      .Double("RangeLow", &TScaleProps::RangeLow, &TScaleProps::SetRangeLow, 0.0)
-      .Bool("ShortTicks", &TScaleProps::ShortTicks, &TScaleProps::SetShortTicks)
-      .String("ScaleInscript", &TScaleProps::ScaleInscript, &TScaleProps::SetScaleInscript, "")
-      .Int("ScalePos", &TScaleProps::ScalePos, &TScaleProps::SetScalePos)
-      .String("UserTickText", &TScaleProps::UserTickText, &TScaleProps::SetUserTickText, "")
-      .Bool("Visible", &TScaleProps::Visible, &TScaleProps::SetVisible);
+  using P = TScaleProps;
+  static const TPropertyList properties = TPublished<P>()
+      .String("Caption", &P::Caption, &P::SetCaption, "")
+      .Int("CaptionPosX", &P::CaptionPosX, &P::SetCaptionPosX)
+      .Int("CaptionPosY", &P::CaptionPosY, &P::SetCaptionPosY)
+      .Enum("CaptionAlignment", &P::CaptionAlignment, &P::SetCaptionAlignment)
+      .Enum("CaptionAnchor", &P::CaptionAnchor, &P::SetCaptionAnchor)
+      .Color("ColorScale", &P::ColorScale, &P::SetColorScale)
+      .Object("DateFormat", &P::DateFormat)
+      .Enum("LabelType", &P::LabelType, &P::SetLabelType)
+      .Int("DecPlaces", &P::DecPlaces, &P::SetDecPlaces)
+      // The font is changed in place; the scale learns of it as of SetFont.
+      .Object("Font", &P::Font, [](P& p) { p.Change(); })
+      .Bool("Logarithmic", &P::Logarithmic, &P::SetLogarithmic)
+      .Int("MinTicks", &P::MinTicks, &P::SetMinTicks)
+      .Double("MinRange", &P::MinRange, &P::SetMinRange, 1e-10)
+      .Double("RangeHigh", &P::RangeHigh, &P::SetRangeHigh, 1.0)
+      .Double("RangeLow", &P::RangeLow, &P::SetRangeLow, 0.0)
+      .Bool("ShortTicks", &P::ShortTicks, &P::SetShortTicks)
+      .String("ScaleInscript", &P::ScaleInscript, &P::SetScaleInscript, "")
+      .Int("ScalePos", &P::ScalePos, &P::SetScalePos)
+      .String("UserTickText", &P::UserTickText, &P::SetUserTickText, "")
+      .Bool("Visible", &P::Visible, &P::SetVisible);
   return &properties;
 }
 
 const TPropertyList* TScalePropsHoriz::PublishedProperties() const {
+  using P = TScalePropsHoriz;
   static const TPropertyList properties =
-      TPublished<TScalePropsHoriz>(TScaleProps::PublishedProperties())
-          .Enum("ScaleLocation", &TScalePropsHoriz::ScaleLocation,
-                &TScalePropsHoriz::SetScaleLocation);
+      TPublished<P>(TScaleProps::PublishedProperties())
+          .Enum("ScaleLocation", &P::ScaleLocation, &P::SetScaleLocation)
+          .Snapshot([](P& p) { return FollowedBy(p.SettingsSnapshot(), [&p] { p.Change(); }); });
   return &properties;
 }
 
 const TPropertyList* TScalePropsVert::PublishedProperties() const {
+  using P = TScalePropsVert;
   static const TPropertyList properties =
-      TPublished<TScalePropsVert>(TScaleProps::PublishedProperties())
-          .Enum("ScaleLocation", &TScalePropsVert::ScaleLocation,
-                &TScalePropsVert::SetScaleLocation);
+      TPublished<P>(TScaleProps::PublishedProperties())
+          .Enum("ScaleLocation", &P::ScaleLocation, &P::SetScaleLocation)
+          .Snapshot([](P& p) { return FollowedBy(p.SettingsSnapshot(), [&p] { p.Change(); }); });
   return &properties;
 }
 

@@ -15,6 +15,8 @@
 namespace plotix {
 
 class TCustomPlotix;
+class TSettingsSnapshot;
+class TSnapshotGroup;
 
 // Every setter stores and raises OnChange, except where said otherwise.
 // Setters never report bad values: they clamp or drop them.
@@ -66,8 +68,9 @@ class TScaleProps : public TPersistent {
 
   // The ends are not ordered: a low end above the high end reverses the axis.
   // An end closer than MinRange to the other end moves the other end away;
-  // an end below LogFloor on a logarithmic axis, and an end that is not a
-  // finite number, changes nothing. The notification is sent either way.
+  // an end below LogFloor on a logarithmic axis, an end that is not a finite
+  // number, and an end that would move the other one beyond the largest
+  // double change nothing. The notification is sent either way.
   double RangeLow() const { return FRangeLow; }
   void SetRangeLow(double value);
   double RangeHigh() const { return FRangeHigh; }
@@ -85,7 +88,8 @@ class TScaleProps : public TPersistent {
   void SetScalePos(int value);
   // The smallest span of the range. Values up to LogFloor, and values that
   // are not finite, are ignored. A range narrower than the new value is
-  // widened about its centre and notified; otherwise nothing is notified.
+  // widened about its centre (moved inward where that passes the largest
+  // double) and notified; otherwise nothing is notified.
   double MinRange() const { return FMinRange; }
   void SetMinRange(double value);
   const std::string& UserTickText() const { return FUserTickText; }
@@ -95,6 +99,10 @@ class TScaleProps : public TPersistent {
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+
+  // All settings, put back without notification: for the chart taking a
+  // refused settings document back. The subclasses add their location.
+  virtual std::unique_ptr<TSnapshotGroup> SettingsSnapshot();
 
  protected:
   void Change();
@@ -139,6 +147,8 @@ class TScalePropsHoriz : public TScaleProps {
   TScaleLocationHoriz ScaleLocation() const { return FScaleLocation; }
   void SetScaleLocation(TScaleLocationHoriz value);
 
+  std::unique_ptr<TSnapshotGroup> SettingsSnapshot() override;
+
  private:
   TScaleLocationHoriz FScaleLocation = slBottom;
 };
@@ -152,6 +162,8 @@ class TScalePropsVert : public TScaleProps {
   // slLeft puts the scale left of the chart area (sctYR), slRight right of it (sctYL).
   TScaleLocationVert ScaleLocation() const { return FScaleLocation; }
   void SetScaleLocation(TScaleLocationVert value);
+
+  std::unique_ptr<TSnapshotGroup> SettingsSnapshot() override;
 
  private:
   TScaleLocationVert FScaleLocation = slLeft;

@@ -91,10 +91,12 @@ void TTextLabel::SetVisible(bool value) {
   Change();
 }
 
+// Streaming defaults are the values of a label standing alone after its
+// construction.
 const TPropertyList* TTextLabel::PublishedProperties() const {
   static const TPropertyList properties = TPublished<TTextLabel>()
-      .Double("PosX", &TTextLabel::PosX, &TTextLabel::SetPosX, 0.0)
-      .Double("PosY", &TTextLabel::PosY, &TTextLabel::SetPosY, 0.0)
+      .Double("PosX", &TTextLabel::PosX, &TTextLabel::SetPosX, 100.0)
+      .Double("PosY", &TTextLabel::PosY, &TTextLabel::SetPosY, 10.0)
       .Int("Layer", &TTextLabel::Layer, &TTextLabel::SetLayer)
       .Int("ShadowDx", &TTextLabel::ShadowDx, &TTextLabel::SetShadowDx)
       .Int("ShadowDy", &TTextLabel::ShadowDy, &TTextLabel::SetShadowDy)
@@ -105,7 +107,8 @@ const TPropertyList* TTextLabel::PublishedProperties() const {
       .Color("ColorBkg", &TTextLabel::ColorBkg, &TTextLabel::SetColorBkg)
       .Color("ColorBorder", &TTextLabel::ColorBorder, &TTextLabel::SetColorBorder)
       .Bool("Transparent", &TTextLabel::Transparent, &TTextLabel::SetTransparent)
-      .Object("Font", &TTextLabel::Font)
+      // The font is changed in place; the owner learns of it as of SetFont.
+      .Object("Font", &TTextLabel::Font, [](TTextLabel& label) { label.Change(); })
       .String("Caption", &TTextLabel::Caption, &TTextLabel::SetCaption, "")
       .Enum("Mode", &TTextLabel::Mode, &TTextLabel::SetMode)
       .Bool("Visible", &TTextLabel::Visible, &TTextLabel::SetVisible);

@@ -16,6 +16,13 @@ const TPropertyList* TDTLabel::PublishedProperties() const {
   return &properties;
 }
 
+std::unique_ptr<TSettingsSnapshot> TDTLabel::SettingsSnapshot() {
+  using D = TDTLabel;
+  return std::make_unique<TFieldSnapshot<D, &D::FTimeFormat, &D::FDateSeparator, &D::FTimeSeparator,
+                                         &D::FYearLength, &D::FMonthName, &D::FDateOrder,
+                                         &D::FDateForTime>>(*this);
+}
+
 void TDTLabel::Change() {
   if (FOnChange) FOnChange(this);
 }

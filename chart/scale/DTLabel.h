@@ -1,6 +1,7 @@
 #pragma once
 // The settings that shape the date and time labels of a scale.
 
+#include <memory>
 #include <string_view>
 
 #include "chart/base/Enums.h"
@@ -8,6 +9,8 @@
 #include "platform/Persistent.h"
 
 namespace plotix {
+
+class TSettingsSnapshot;
 
 // A new object holds the first value of every setting (separators are
 // character 0); its owner gives it the owner's defaults through the setters
@@ -37,6 +40,10 @@ class TDTLabel : public TPersistent {
   void SetMonthName(bool value);
   TDateForTime DateForTime() const { return FDateForTime; }
   void SetDateForTime(TDateForTime value);
+
+  // The seven settings, put back without notification: for owners that
+  // take a refused settings document back and bring themselves up to date.
+  std::unique_ptr<TSettingsSnapshot> SettingsSnapshot();
 
   // Raised after a setting was stored, with this object as Sender.
   const TNotifyEvent& OnChange() const { return FOnChange; }

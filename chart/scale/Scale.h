@@ -31,6 +31,8 @@ class TScale : public TCustomControl, private TTickPainter {
   ~TScale() override;
 
   std::string_view ClassName() const override { return "TScale"; }
+  // The properties stored settings name, in declaration order.
+  const TPropertyList* PublishedProperties() const override;
   // Between scales: copies settings and state (not font, size, visibility,
   // DrawOnTarget, the rendered events), then redraws. Any other partner
   // raises EAssignError and nothing changes.
@@ -192,12 +194,16 @@ class TScale : public TCustomControl, private TTickPainter {
                      std::int64_t raise);
   bool Horizontal() const override { return FScaleType == sctXB || FScaleType == sctXT; }
 
+  // One pass onto the target or the scale's own surface.
+  void PaintPass();
   void PaintOn(TCanvas& surface, int x0, int y0);
   std::int64_t BaseCoordinate(int x0, int y0) const;
   void DrawBaseLine(TCanvas& surface, int base);
   void RenderTicks(TCanvas& surface, int base);
   void DrawCaption(TCanvas& surface, std::int64_t x, std::int64_t y);
   void DateFormatChanged(TObject* sender);
+  // The settings put back as they were, then mapped and drawn anew.
+  std::unique_ptr<TSettingsSnapshot> SettingsSnapshot();
 
   TFrameStyle FFrameStyle = fsLowered;
   TColor FColorScale = clBlack;
@@ -245,6 +251,7 @@ class TScale : public TCustomControl, private TTickPainter {
 
   // State of the running drawing pass.
   bool FPainting = false;
+  bool FRepaintWanted = false;  // a handler changed a setting during the pass
   TCanvas* FPassCanvas = nullptr;
   int FPassBase = 0;
   TPoint FLastMark;  // anchor of the last tick mark, reported by TickDrawn

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -389,6 +392,140 @@ TEST(Settings, FontIsStoredWithoutItsDerivedSize) {
   EXPECT_THROW(copy.Assign(static_cast<const TPersistent&>(notAFont)), EAssignError);
   copy.Assign(static_cast<const TPersistent&>(font));
   EXPECT_EQ(copy, font);
+}
+
+// Settings that the class itself refuses: a setter that raises, a value
+// checked against the object, a check of the configured object, and a
+// property that documents set but that is never written. Its owner hears of
+// changes to its font.
+class TGuarded : public TPersistent {
+ public:
+  std::string_view ClassName() const override { return "TGuarded"; }
+  const TPropertyList* PublishedProperties() const override {
+    using G = TGuarded;
+    static const TPropertyList properties =
+        TPublished<G>()
+            .Int("Count", &G::Count, &G::SetCount, 0)
+            .String("Name", &G::Name, &G::SetName, "")
+            .CheckValue<std::string>([](const G& g, const std::string& name) {
+              return name == g.Name() + "!" ? "repeats the name" : "";
+            })
+            .Object("Font", [](const G& g) -> const TFont& { return g.FFont; },
+                    [](G& g) { ++g.FontChanges; })
+            .Int("Preset", nullptr, &G::ApplyPreset)
+            .Int("Limit", &G::Limit, &G::SetLimit, 10)
+            .String("Link", &G::Link, &G::SetLink, "")
+            .Validate([](const G& g) -> std::optional<TSettingsFault> {
+              if (g.Count() <= g.Limit()) return std::nullopt;
+              return TSettingsFault{"Count", "exceeds the limit"};
+            });
+    return &properties;
+  }
+
+  int Count() const { return FCount; }
+  void SetCount(int v) { FCount = v; }
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& v) { FName = v; }
+  void ApplyPreset(int v) { FCount = v; }
+  int Limit() const { return FLimit; }
+  // -2 stands for running out of memory.
+  void SetLimit(int v) {
+    if (v == -2) throw std::bad_alloc();
+    if (v < 0) throw std::invalid_argument("a limit must not be negative");
+    FLimit = v;
+  }
+  std::string Link() const {
+    if (FLinkBroken) throw ESettingsError("names nothing that can be read back", "", 0, 0);
+    return "";
+  }
+  void SetLink(const std::string&) {}
+
+  TFont FFont;
+  int FontChanges = 0;
+  bool FLinkBroken = false;
+
+ private:
+  int FCount = 0;
+  std::string FName;
+  int FLimit = 10;
+};
+
+TEST(SettingsGuarded, ASetterThatRaisesRefusesTheDocumentAtItsKeyAndChangesNothing) {
+  TGuarded guarded;
+  const std::string before = SaveSettings(guarded);
+  try {
+    LoadSettings(guarded,
+                 "{\"Count\": 3, \"Name\": \"x\", \"Font\": {\"Name\": \"Serif\"},\n  \"Limit\": -1}");
+    FAIL() << "no error";
+  } catch (const ESettingsError& e) {
+    EXPECT_EQ(e.KeyPath(), "Limit");
+    EXPECT_EQ(e.Line(), 2);
+    EXPECT_EQ(e.Column(), 3);
+    EXPECT_EQ(std::string(e.what()), "line 2, column 3: Limit: a limit must not be negative");
+  }
+  EXPECT_EQ(SaveSettings(guarded), before);
+
+  // Running out of memory passes as it is, and changes nothing either.
+  EXPECT_THROW(LoadSettings(guarded, R"({"Count": 3, "Limit": -2})"), std::bad_alloc);
+  EXPECT_EQ(SaveSettings(guarded), before);
+}
+
+TEST(SettingsGuarded, AValueCheckRefusesBeforeAnySetterRuns) {
+  TGuarded guarded;
+  guarded.SetName("a");
+  try {
+    LoadSettings(guarded, R"({"Count": 3, "Name": "a!"})");
+    FAIL() << "no error";
+  } catch (const ESettingsError& e) {
+    EXPECT_EQ(e.KeyPath(), "Name");
+    EXPECT_EQ(e.Column(), 22);
+    EXPECT_NE(std::string(e.what()).find("repeats the name"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(guarded.Count(), 0);
+}
+
+TEST(SettingsGuarded, TheObjectsCheckRefusesAtTheLastKeyThatReachesTheFault) {
+  TGuarded guarded;
+  try {
+    LoadSettings(guarded, R"({"Count": 5, "Limit": 5, "Count": 6})");
+    FAIL() << "no error";
+  } catch (const ESettingsError& e) {
+    EXPECT_EQ(e.KeyPath(), "Count");
+    EXPECT_EQ(e.Column(), 26);
+    EXPECT_NE(std::string(e.what()).find("exceeds the limit"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(guarded.Count(), 0);
+  EXPECT_EQ(guarded.Limit(), 10);
+
+  // A fault at a key the document does not name is shown at its start.
+  guarded.SetCount(8);
+  try {
+    LoadSettings(guarded, R"(  {"Limit": 7})");
+    FAIL() << "no error";
+  } catch (const ESettingsError& e) {
+    EXPECT_EQ(e.KeyPath(), "Count");
+    EXPECT_EQ(e.Column(), 1);
+  }
+  EXPECT_EQ(guarded.Limit(), 10);
+}
+
+TEST(SettingsGuarded, SubObjectOwnerHearsOnceAndReadOnlyPropertiesAreNotWritten) {
+  TGuarded guarded;
+  LoadSettings(guarded, R"({"Font": {"Name": "Serif", "Height": -12}, "Preset": 4})");
+  EXPECT_EQ(guarded.FontChanges, 1);
+  EXPECT_EQ(guarded.FFont.Name(), "Serif");
+  EXPECT_EQ(guarded.Count(), 4);
+  const std::string written = SaveSettings(guarded);
+  EXPECT_EQ(written.find("Preset"), std::string::npos) << written;
+
+  guarded.FLinkBroken = true;
+  try {
+    SaveSettings(guarded);
+    FAIL() << "no error";
+  } catch (const ESettingsError& e) {
+    EXPECT_EQ(e.KeyPath(), "Link");
+    EXPECT_EQ(std::string(e.what()), "Link: names nothing that can be read back");
+  }
 }
 
 TEST(Settings, ObjectWithoutPublishedPropertiesTakesOnlyAnEmptyDocument) {
