@@ -1,0 +1,88 @@
+#pragma once
+// Samples (x, y) of a data series, stored as two columns of doubles, with the
+// index that lets a paint answer a pixel column without visiting its samples.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace plotix {
+
+// Samples (x, y) as two columns of doubles (16 bytes a sample), with what the
+// reduction needs to answer a pixel column in O(log n): whether x is sorted,
+// and a min/max index over blocks of 2^k samples (at most 2 bytes a sample in
+// all). A sample whose x or y is not finite is a gap.
+class TSampleColumns {
+ public:
+  // One node of the index: the samples of its block with the smallest and the
+  // largest y among those with finite x and y (NoSample when there is none),
+  // and whether the block holds a gap.
+  struct TBlock {
+    std::uint32_t MinY;
+    std::uint32_t MaxY;
+    bool HasGap;
+  };
+  static constexpr std::uint32_t NoSample = UINT32_MAX;
+  // The smallest blocks hold 2^BlockBits samples; level k of the index holds
+  // blocks of 2^(BlockBits + k) samples, complete blocks only.
+  static constexpr int BlockBits = 5;
+
+  // Amortised constant time; a NaN x leaves the sortedness alone. Running
+  // out of memory throws and changes nothing.
+  void Append(double x, double y) {
+    if (FX.size() >= NoSample - 1) TooMany();
+    FX.push_back(x);
+    try {
+      FY.push_back(y);
+      if (FX.size() % (std::size_t{1} << BlockBits) == 0) Extend();
+    } catch (...) {
+      Truncate(FX.size() - 1);
+      throw;
+    }
+    if (x < FLastX) FSortedX = false;
+    FLastX = x == x ? x : FLastX;
+  }
+  // Mismatched lengths throw std::invalid_argument and change nothing.
+  void Append(std::span<const double> x, std::span<const double> y);
+  void Assign(std::span<const double> x, std::span<const double> y);
+  void Clear();
+  std::size_t Count() const { return FX.size(); }
+  double X(std::size_t i) const { return FX[i]; }
+  double Y(std::size_t i) const { return FY[i]; }
+  // x never decreases over the samples whose x is not NaN.
+  bool SortedX() const { return FSortedX; }
+  // The extent of the finite samples (on a logarithmic axis only of those
+  // above 1e-100, per axis); false when there is none.
+  bool Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, double& xHigh, double& yLow,
+              double& yHigh) const;
+  // Bytes held, index included (for the benchmarks' bytes per sample).
+  std::size_t MemoryBytes() const;
+
+  // The index, for the reduction: Levels()[k][j] covers the samples
+  // [j << (BlockBits + k), (j + 1) << (BlockBits + k)).
+  const std::vector<std::vector<TBlock>>& Levels() const { return FLevels; }
+  const double* XData() const { return FX.data(); }
+  const double* YData() const { return FY.data(); }
+
+ private:
+  void Check(std::size_t x, std::size_t y) const;
+  [[noreturn]] static void TooMany();
+  void AppendUnchecked(std::span<const double> x, std::span<const double> y);
+  // Keeps the sortedness up to date with x values just appended.
+  void NoteX(std::span<const double> x);
+  // Indexes the blocks completed by samples added since the last call.
+  void Extend();
+  // Drops the samples from `count` on, and the index of their blocks.
+  void Truncate(std::size_t count) noexcept;
+
+  std::vector<double> FX;
+  std::vector<double> FY;
+  std::vector<std::vector<TBlock>> FLevels;
+  bool FSortedX = true;
+  // The last x that is not NaN, -inf before the first.
+  double FLastX = -std::numeric_limits<double>::infinity();
+};
+
+}  // namespace plotix

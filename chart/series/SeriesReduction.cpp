@@ -1,0 +1,505 @@
+#include "chart/series/SeriesReduction.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+// Why the reduction is exact. Between two samples in the same pixel column the
+// canvas draws a vertical run that leaves out its end pixel. A stretch of
+// samples a..b in one column, without a gap, therefore draws every pixel
+// between its lowest and its highest, except perhaps the last sample's pixel
+// q: that one is drawn only when an earlier run of the stretch passes it, that
+// is when q lies within the pixels of a..r-1, r being where the trailing run
+// of samples at q starts. Keeping a and b as they are (they end and start the
+// segments to the neighbouring columns) and putting at most two made-up points
+// between them reproduces that set, so the picture inside the columns is the
+// same. Samples outside the columns matter only as the ends of the segments
+// that cross into them.
+
+namespace plotix {
+namespace {
+
+constexpr double LogFloor = 1e-100;
+// Points are cut against a box this far outside the columns and around row 0,
+// so that every coordinate fits an int and the pixels inside stay the true line.
+constexpr long double Margin = 16777216.0L;
+constexpr int ColumnLimit = 1 << 30;
+constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t Block = std::size_t{1} << TSampleColumns::BlockBits;
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// Value to real pixel position; NaN where the value cannot be shown.
+long double Map(const TAxisTransform& t, double v) {
+  if (!std::isfinite(v)) return std::numeric_limits<long double>::quiet_NaN();
+  if (t.Logarithmic)
+    return v > LogFloor ? t.K * std::log(static_cast<long double>(v)) + t.D
+                        : std::numeric_limits<long double>::quiet_NaN();
+  return t.K * v + t.D;
+}
+
+// The pixel a real position lands on, as a double so that far positions
+// compare; beyond the double range an infinity instead of an undefined
+// narrowing.
+double Pixel(long double f) {
+  if (f > DBL_MAX) return Inf;
+  if (f < -DBL_MAX) return -Inf;
+  return std::nearbyint(static_cast<double>(f));
+}
+
+// Collects polylines, cutting every segment against the box.
+class TCutter {
+ public:
+  TCutter(TSeriesPolylines& out, long double left, long double right)
+      : FOut(out), FLeft(left), FRight(right) {}
+
+  void Break() { FHasPrev = false; }
+
+  void Point(long double x, long double y) {
+    const long double x0 = FPrevX, y0 = FPrevY;
+    const bool hadPrev = FHasPrev;
+    FHasPrev = true;
+    FPrevX = x;
+    FPrevY = y;
+    const bool in1 = Inside(x, y);
+    if (!hadPrev) {
+      if (in1) Push(x, y, true);
+      return;
+    }
+    const bool in0 = Inside(x0, y0);
+    if (in0 && in1) {
+      Push(x, y, false);
+      return;
+    }
+    // Liang-Barsky: the part of the segment inside the box is t0..t1.
+    long double t0 = 0, t1 = 1;
+    const long double dx = x - x0, dy = y - y0;
+    auto edge = [&](long double p, long double q) {  // p t <= q
+      if (p == 0) return q >= 0;
+      const long double r = q / p;
+      if (p < 0) {
+        if (r > t1) return false;
+        t0 = std::max(t0, r);
+      } else {
+        if (r < t0) return false;
+        t1 = std::min(t1, r);
+      }
+      return true;
+    };
+    if (!edge(-dx, x0 - FLeft) || !edge(dx, FRight - x0) || !edge(-dy, y0 + Margin) ||
+        !edge(dy, Margin - y0))
+      return;
+    if (!in0) Push(x0 + t0 * dx, y0 + t0 * dy, true);
+    if (in1)
+      Push(x, y, false);
+    else
+      Push(x0 + t1 * dx, y0 + t1 * dy, false);
+  }
+
+ private:
+  bool Inside(long double x, long double y) const {
+    return x >= FLeft && x <= FRight && y >= -Margin && y <= Margin;
+  }
+  void Push(long double x, long double y, bool start) {
+    if (start) FOut.RunStarts.push_back(FOut.Points.size());
+    const double px = std::clamp(Pixel(x), static_cast<double>(FLeft), static_cast<double>(FRight));
+    const double py =
+        std::clamp(Pixel(y), -static_cast<double>(Margin), static_cast<double>(Margin));
+    FOut.Points.push_back({static_cast<int>(px), static_cast<int>(py)});
+  }
+
+  TSeriesPolylines& FOut;
+  long double FLeft, FRight;
+  bool FHasPrev = false;
+  long double FPrevX = 0, FPrevY = 0;
+};
+
+// The smallest and largest y of a range of samples, and whether it may hold a
+// gap.
+struct TRange {
+  std::uint32_t MinY = TSampleColumns::NoSample;
+  std::uint32_t MaxY = TSampleColumns::NoSample;
+  bool Gap = false;
+};
+
+class TReducer {
+ public:
+  TReducer(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
+           TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out)
+      : FSamples(samples),
+        FXs(samples.XData()),
+        FYs(samples.YData()),
+        FN(samples.Count()),
+        FTx(x),
+        FTy(y),
+        FSteps(shape == rsSteps),
+        FLow(columnLow),
+        FHigh(columnHigh),
+        FSign(x.K < 0 ? -1 : 1),
+        FCut(out, columnLow - Margin, columnHigh + Margin) {}
+
+  void Run() {
+    if (FN == 0) return;
+    if (FSamples.SortedX())
+      RunSorted();
+    else
+      RunUnsorted();
+  }
+
+ private:
+  // The series as the line it draws: the samples themselves, or for steps
+  // (x0, y0), (x1, y0), (x1, y1), (x2, y1), ...
+  std::size_t Count() const { return FSteps ? 2 * FN - 1 : FN; }
+  std::size_t XIndex(std::size_t v) const { return FSteps ? (v + 1) / 2 : v; }
+  std::size_t YIndex(std::size_t v) const { return FSteps ? v / 2 : v; }
+  long double RealX(std::size_t v) const { return Map(FTx, FXs[XIndex(v)]); }
+  long double RealY(std::size_t v) const { return Map(FTy, FYs[YIndex(v)]); }
+  // What Map answers NaN for, without mapping.
+  bool Gap(std::size_t v) const {
+    const double x = FXs[XIndex(v)], y = FYs[YIndex(v)];
+    return !std::isfinite(x) || !std::isfinite(y) || (FTx.Logarithmic && x <= LogFloor) ||
+           (FTy.Logarithmic && y <= LogFloor);
+  }
+  double SamplePixelY(std::size_t i) const { return Pixel(Map(FTy, FYs[i])); }
+  double PixelY(std::size_t v) const { return SamplePixelY(YIndex(v)); }
+  // Where a point that is no gap lies along the order in which sorted
+  // samples run through the columns: its column, negated on a reversed axis.
+  double Rank(std::size_t v) const { return FSign * Pixel(RealX(v)); }
+
+  // ---- Sorted x: binary search per column, the index per stretch.
+
+  // The first point of [v, e) that is no gap, or e.
+  std::size_t Drawn(std::size_t v, std::size_t e) const {
+    return v < e && !Gap(v) ? v : First(v, e, false);
+  }
+
+  // The first of [lo, hi) whose rank is at least r, among the points that
+  // are no gap (gaps may fall on either side: they draw nothing).
+  std::size_t LowerBound(std::size_t lo, std::size_t hi, double r) const {
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      const std::size_t j = Drawn(mid, hi);
+      if (j < hi && Rank(j) < r)
+        lo = j + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+
+  // The same, for an answer expected near lo: doubling steps, then a binary
+  // search in the last one, so that a column costs the log of its own samples.
+  std::size_t GallopBound(std::size_t lo, std::size_t hi, double r) const {
+    for (std::size_t step = 1; lo < hi; step *= 2) {
+      const std::size_t probe = std::min(hi, lo + step) - 1;
+      const std::size_t j = Drawn(probe, hi);
+      if (j == hi || Rank(j) >= r) return LowerBound(lo, probe, r);
+      lo = j + 1;
+    }
+    return lo;
+  }
+
+  void RunSorted() {
+    const double rLow = FSign > 0 ? FLow : -static_cast<double>(FHigh);
+    const double rHigh = FSign > 0 ? FHigh : -static_cast<double>(FLow);
+    const std::size_t count = Count();
+    const std::size_t first = LowerBound(0, count, rLow);
+    const std::size_t end = LowerBound(first, count, rHigh + 1);
+    if (first > 0 && !Gap(first - 1)) FCut.Point(RealX(first - 1), RealY(first - 1));
+    for (std::size_t v = first; v < end;) {
+      if (Gap(v)) {
+        FCut.Break();
+        v = First(v + 1, end, false);
+        continue;
+      }
+      const double r = Rank(v);
+      const std::size_t e = GallopBound(v + 1, end, r + 1);
+      Column(v, e, static_cast<int>(FSign * r));
+      v = e;
+    }
+    if (end < count) {
+      if (Gap(end))
+        FCut.Break();
+      else
+        FCut.Point(RealX(end), RealY(end));
+    }
+  }
+
+  // Min, max and gaps of the line's points [v, e), answered from the samples
+  // they use (for steps a few more, which can only report a gap too many).
+  TRange Query(std::size_t v, std::size_t e) const {
+    const std::size_t a = YIndex(v), b = FSteps ? (e + 1) / 2 : e;
+    TRange r;
+    double low = Inf, high = -Inf;
+    auto samples = [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        const double x = FXs[i], y = FYs[i];
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+          r.Gap = true;
+          continue;
+        }
+        if (y < low || r.MinY == TSampleColumns::NoSample) {
+          low = y;
+          r.MinY = static_cast<std::uint32_t>(i);
+        }
+        if (y > high || r.MaxY == TSampleColumns::NoSample) {
+          high = y;
+          r.MaxY = static_cast<std::uint32_t>(i);
+        }
+      }
+    };
+    const std::size_t headEnd = std::min(b, (a + Block - 1) / Block * Block);
+    const std::size_t tailStart = std::max(headEnd, b / Block * Block);
+    samples(a, headEnd);
+    samples(tailStart, b);
+    const auto& levels = FSamples.Levels();
+    auto block = [&](const TSampleColumns::TBlock& node) {
+      r.Gap = r.Gap || node.HasGap;
+      if (node.MinY == TSampleColumns::NoSample) return;
+      if (r.MinY == TSampleColumns::NoSample || FYs[node.MinY] < low) {
+        low = FYs[node.MinY];
+        r.MinY = node.MinY;
+      }
+      if (r.MaxY == TSampleColumns::NoSample || FYs[node.MaxY] > high) {
+        high = FYs[node.MaxY];
+        r.MaxY = node.MaxY;
+      }
+    };
+    std::size_t lo = headEnd / Block, hi = tailStart / Block;
+    for (std::size_t k = 0; lo < hi; ++k, lo /= 2, hi /= 2) {
+      if (lo & 1) block(levels[k][lo++]);
+      if (hi & 1) block(levels[k][--hi]);
+    }
+    if (r.MinY == TSampleColumns::NoSample || (FTy.Logarithmic && low <= LogFloor)) r.Gap = true;
+    return r;
+  }
+
+  // The last of the samples [a, b) whose pixel row is not q, or None.
+  std::size_t LastOtherRow(std::size_t a, std::size_t b, double q) const {
+    const auto& levels = FSamples.Levels();
+    auto allAtQ = [&](const TSampleColumns::TBlock& node) {
+      return node.MinY != TSampleColumns::NoSample && !node.HasGap &&
+             SamplePixelY(node.MinY) == q && SamplePixelY(node.MaxY) == q;
+    };
+    std::size_t k = b;
+    std::size_t level = 0;
+    while (k > a) {
+      const std::size_t size = Block << level;
+      if (k % size != 0 || k < a + size) {
+        if (level > 0) {
+          --level;
+          continue;
+        }
+        for (; k > a; --k)
+          if (SamplePixelY(k - 1) != q) return k - 1;
+        return None;
+      }
+      if (!allAtQ(levels[level][k / size - 1])) {
+        if (level > 0) {
+          --level;
+          continue;
+        }
+        for (std::size_t i = k; i > k - size; --i)
+          if (SamplePixelY(i - 1) != q) return i - 1;
+      }
+      k -= size;
+      if (level + 1 < levels.size() && k % (2 * size) == 0) ++level;
+    }
+    return None;
+  }
+
+  // The stretch v..w (inclusive, w > v) in column c, without a gap, from the index.
+  void Indexed(std::size_t v, std::size_t w, int c, const TRange& range) {
+    const double q = PixelY(w);
+    auto within = [&](const TRange& r, bool ends) {
+      const double p1 = SamplePixelY(r.MinY), p2 = SamplePixelY(r.MaxY);
+      return ends ? std::min(p1, p2) <= q && q <= std::max(p1, p2)
+                  : std::min(p1, p2) < q && q < std::max(p1, p2);
+    };
+    // Rows on both sides of q (the usual case): a run crosses it.
+    bool covered = within(range, false);
+    if (!covered) {
+      // The samples the points v..w-1 use; for steps the last of them may be w's own.
+      const std::size_t end = YIndex(w) + (FSteps && w % 2 == 1 ? 1 : 0);
+      const std::size_t other = LastOtherRow(YIndex(v), end, q);
+      // The trailing run at q starts after the last point that uses sample `other`.
+      if (other != None)
+        covered = within(Query(v, (FSteps ? std::min(2 * other + 1, w - 1) : other) + 1), true);
+    }
+    Emit(v, w, c, range.MinY, range.MaxY, covered);
+  }
+
+  // Every stretch without a gap among the points [v, e) of column c: a long
+  // one from the index, a short one sample by sample.
+  void Column(std::size_t v, std::size_t e, int c) {
+    if (e - v > 2 * Block) {
+      // The usual column holds no gap at all.
+      const TRange range = Query(v, e);
+      if (!range.Gap) {
+        Indexed(v, e - 1, c, range);
+        return;
+      }
+    }
+    while (v < e) {
+      if (Gap(v)) {
+        FCut.Break();
+        v = First(v + 1, e, false);
+        continue;
+      }
+      const std::size_t end = First(v + 1, e, true);
+      const TRange range = end - v > 2 * Block ? Query(v, end) : TRange{.Gap = true};
+      if (!range.Gap)
+        Indexed(v, end - 1, c, range);
+      else
+        ScanStretch(v, end - 1, c);
+      v = end;
+    }
+  }
+
+  // The first of the points [v, e) that is a gap (or, with `gap` false, that
+  // is none), or e. A line skips whole blocks by the index; steps, whose
+  // points mix the x and y of neighbouring samples, look at every point.
+  std::size_t First(std::size_t v, std::size_t e, bool gap) const {
+    if (FSteps) {
+      while (v < e && Gap(v) != gap) ++v;
+      return v;
+    }
+    const auto& levels = FSamples.Levels();
+    auto mayHold = [&](const TSampleColumns::TBlock& node) {
+      const bool none = node.MinY == TSampleColumns::NoSample;
+      if (gap)
+        return none || node.HasGap || (FTy.Logarithmic && FYs[node.MinY] <= LogFloor);
+      return !none && !(FTy.Logarithmic && FYs[node.MaxY] <= LogFloor);
+    };
+    std::size_t level = 0;
+    while (v < e) {
+      const std::size_t size = Block << level;
+      const std::size_t j = v / size;
+      if (level < levels.size() && j < levels[level].size() && !mayHold(levels[level][j])) {
+        v = (j + 1) * size;
+        if (level + 1 < levels.size() && v % (2 * size) == 0) ++level;
+        continue;
+      }
+      if (level > 0) {
+        --level;
+        continue;
+      }
+      for (const std::size_t stop = std::min(e, (j + 1) * size); v < stop; ++v)
+        if (Gap(v) == gap) return v;
+    }
+    return e;
+  }
+
+  void ScanStretch(std::size_t v, std::size_t w, int c) {
+    std::size_t lowAt = v, highAt = v;
+    double low = PixelY(v), high = low, prev = low;
+    double beforeLow = 0, beforeHigh = 0;
+    bool before = false;
+    for (std::size_t i = v + 1; i <= w; ++i) {
+      const double p = PixelY(i);
+      if (p != prev) {
+        beforeLow = low;
+        beforeHigh = high;
+        before = true;
+      }
+      if (p < low) {
+        low = p;
+        lowAt = i;
+      } else if (p > high) {
+        high = p;
+        highAt = i;
+      }
+      prev = p;
+    }
+    const bool covered = before && beforeLow <= prev && prev <= beforeHigh;
+    // Emit takes the samples of the smallest and largest value; in pixels
+    // they are the lowest and highest row or, on a reversed axis, the reverse.
+    const bool reversed = FTy.K < 0;
+    Emit(v, w, c, YIndex(reversed ? highAt : lowAt), YIndex(reversed ? lowAt : highAt), covered);
+  }
+
+  // Draws the stretch v..w of column c: its first and last point as they are,
+  // between them a vertical path over the rows of the samples minY and maxY
+  // that leaves out the last row unless `covered`.
+  void Emit(std::size_t v, std::size_t w, int c, std::size_t minY, std::size_t maxY,
+            bool covered) {
+    FCut.Point(RealX(v), RealY(v));
+    if (w == v) return;
+    long double lowY = Map(FTy, FYs[minY]), highY = Map(FTy, FYs[maxY]);
+    if (FTy.K < 0) std::swap(lowY, highY);
+    const double low = Pixel(lowY), high = Pixel(highY), q = PixelY(w);
+    double at = PixelY(v);
+    auto via = [&](long double y) {
+      if (Pixel(y) == at) return;
+      at = Pixel(y);
+      FCut.Point(c, y);
+    };
+    if (!covered) {
+      if (low != high) via(q == low ? highY : lowY);
+    } else if (q == high) {
+      via(highY);
+      via(lowY);
+    } else {
+      via(lowY);
+      via(highY);
+    }
+    FCut.Point(RealX(w), RealY(w));
+  }
+
+  // ---- Unsorted x: one pass, merging neighbours in the same column.
+
+  void RunUnsorted() {
+    const std::size_t count = Count();
+    // Left of the columns, right of them, or the column itself.
+    auto key = [&](std::size_t v) {
+      const double c = Pixel(RealX(v));
+      return c < FLow ? -Inf : c > FHigh ? Inf : c;
+    };
+    for (std::size_t v = 0; v < count;) {
+      if (Gap(v)) {
+        FCut.Break();
+        ++v;
+        continue;
+      }
+      const double k = key(v);
+      std::size_t w = v;
+      while (w + 1 < count && !Gap(w + 1) && key(w + 1) == k) ++w;
+      if (std::isinf(k)) {
+        // Segments between points on one side never reach the columns.
+        FCut.Point(RealX(v), RealY(v));
+        if (w != v) FCut.Point(RealX(w), RealY(w));
+      } else {
+        ScanStretch(v, w, static_cast<int>(k));
+      }
+      v = w + 1;
+    }
+  }
+
+  const TSampleColumns& FSamples;
+  const double* FXs;
+  const double* FYs;
+  std::size_t FN;
+  TAxisTransform FTx, FTy;
+  bool FSteps;
+  int FLow, FHigh;
+  int FSign;
+  TCutter FCut;
+};
+
+}  // namespace
+
+void TSeriesPolylines::Clear() {
+  Points.clear();
+  RunStarts.clear();
+}
+
+void ReduceSeries(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
+                  TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out) {
+  out.Clear();
+  columnLow = std::clamp(columnLow, -ColumnLimit, ColumnLimit);
+  columnHigh = std::clamp(columnHigh, -ColumnLimit, ColumnLimit);
+  if (columnLow > columnHigh) return;
+  TReducer(samples, x, y, shape, columnLow, columnHigh, out).Run();
+}
+
+}  // namespace plotix

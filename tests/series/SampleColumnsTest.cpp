@@ -1,0 +1,184 @@
+// The sample columns: the index they keep while growing, and what bad input
+// does to them.
+
+#include "chart/series/SampleColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+using namespace plotix;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+struct TColumns {
+  std::vector<double> X, Y;
+};
+
+TColumns RandomColumns(std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> step(0, 1);
+  TColumns c;
+  double y = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    y += step(rng);
+    const unsigned pick = rng() % 1000;
+    c.X.push_back(pick == 0 ? NaN : static_cast<double>(i));
+    c.Y.push_back(pick == 1 ? NaN : pick == 2 ? Inf : std::round(y));  // rounding makes ties
+  }
+  return c;
+}
+
+bool SameIndex(const TSampleColumns& a, const TSampleColumns& b) {
+  if (a.Levels().size() != b.Levels().size()) return false;
+  for (std::size_t k = 0; k < a.Levels().size(); ++k) {
+    const auto& la = a.Levels()[k];
+    const auto& lb = b.Levels()[k];
+    if (la.size() != lb.size()) return false;
+    for (std::size_t j = 0; j < la.size(); ++j)
+      if (la[j].MinY != lb[j].MinY || la[j].MaxY != lb[j].MaxY || la[j].HasGap != lb[j].HasGap)
+        return false;
+  }
+  return true;
+}
+
+TEST(SampleColumns, GrowingOneByOneOrInPiecesGivesTheSameIndex) {
+  const TColumns c = RandomColumns(100000 + 37, 11);
+  TSampleColumns whole, single, pieces;
+  whole.Assign(c.X, c.Y);
+  std::mt19937_64 rng(12);
+  for (std::size_t i = 0; i < c.X.size();) {
+    const std::size_t take = std::min<std::size_t>(rng() % 300, c.X.size() - i);
+    pieces.Append(std::span(c.X).subspan(i, take), std::span(c.Y).subspan(i, take));
+    i += take;
+  }
+  for (std::size_t i = 0; i < c.X.size(); ++i) single.Append(c.X[i], c.Y[i]);
+  for (const TSampleColumns* s : {&single, &pieces}) {
+    EXPECT_TRUE(SameIndex(whole, *s));
+    ASSERT_EQ(s->Count(), c.X.size());
+    EXPECT_TRUE(s->SortedX());
+    EXPECT_EQ(s->Y(4321), c.Y[4321]);
+  }
+
+  // Every block names its smallest and largest finite sample and knows its gaps.
+  const auto& levels = whole.Levels();
+  ASSERT_GE(levels.size(), 10u);
+  for (std::size_t k = 0; k < levels.size(); ++k)
+    for (std::size_t j = 0; j < levels[k].size(); ++j) {
+      const std::size_t size = std::size_t{1} << (TSampleColumns::BlockBits + k);
+      double lo = Inf, hi = -Inf;
+      bool gap = false;
+      for (std::size_t i = j * size; i < (j + 1) * size; ++i) {
+        if (!std::isfinite(c.X[i]) || !std::isfinite(c.Y[i])) {
+          gap = true;
+          continue;
+        }
+        lo = std::min(lo, c.Y[i]);
+        hi = std::max(hi, c.Y[i]);
+      }
+      const TSampleColumns::TBlock& b = levels[k][j];
+      ASSERT_EQ(b.HasGap, gap) << k << " " << j;
+      ASSERT_EQ(c.Y[b.MinY], lo) << k << " " << j;
+      ASSERT_EQ(c.Y[b.MaxY], hi) << k << " " << j;
+      ASSERT_TRUE(b.MinY >= j * size && b.MaxY < (j + 1) * size);
+    }
+}
+
+TEST(SampleColumns, AtMostTwoBytesOfIndexASample) {
+  const std::size_t n = 1 << 20;
+  const std::vector<double> x(n, 1.0), y(n, 2.0);
+  TSampleColumns s;
+  s.Assign(x, y);
+  EXPECT_LE(s.MemoryBytes(), 16 * n + 2 * n);
+  EXPECT_GE(s.MemoryBytes(), 16 * n);
+  s.Clear();
+  EXPECT_EQ(s.Count(), 0u);
+  EXPECT_TRUE(s.Levels().empty());
+}
+
+TEST(SampleColumns, MismatchedColumnsChangeNothing) {
+  TSampleColumns s;
+  s.Append(1, 2);
+  const std::vector<double> two{3, 4}, three{5, 6, 7};
+  EXPECT_THROW(s.Append(two, three), std::invalid_argument);
+  EXPECT_THROW(s.Assign(three, two), std::invalid_argument);
+  ASSERT_EQ(s.Count(), 1u);
+  EXPECT_EQ(s.X(0), 1);
+  EXPECT_EQ(s.Y(0), 2);
+  s.Append(std::span<const double>(), std::span<const double>());
+  EXPECT_EQ(s.Count(), 1u);
+}
+
+TEST(SampleColumns, SortedX) {
+  struct TCase {
+    std::vector<double> X;
+    bool Sorted;
+  };
+  const TCase cases[] = {
+      {{}, true},
+      {{1}, true},
+      {{1, 2, 2, 3}, true},
+      {{1, NaN, 2}, true},
+      {{NaN, NaN}, true},
+      {{-Inf, 0, Inf}, true},
+      {{2, 1}, false},
+      {{1, NaN, 0.5}, false},
+      {{3, 3, 3, 2.999}, false},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<double> y(c.X.size(), 0);
+    TSampleColumns whole, single;
+    whole.Assign(c.X, y);
+    for (const double x : c.X) single.Append(x, 0);
+    EXPECT_EQ(whole.SortedX(), c.Sorted) << c.X.size();
+    EXPECT_EQ(single.SortedX(), c.Sorted) << c.X.size();
+    whole.Clear();
+    EXPECT_TRUE(whole.SortedX());
+  }
+  // Once backwards, always unsorted until cleared or replaced.
+  TSampleColumns s;
+  s.Append(2, 0);
+  s.Append(1, 0);
+  s.Append(3, 0);
+  EXPECT_FALSE(s.SortedX());
+  s.Assign(std::vector<double>{1, 2}, std::vector<double>{0, 0});
+  EXPECT_TRUE(s.SortedX());
+}
+
+TEST(SampleColumns, Extent) {
+  struct TCase {
+    std::vector<double> X, Y;
+    bool XLog, YLog;
+    bool Any;
+    double XLow, XHigh, YLow, YHigh;
+  };
+  const TCase cases[] = {
+      {{}, {}, false, false, false, 0, 0, 0, 0},
+      {{NaN, Inf, 1}, {1, 2, -Inf}, false, false, false, 0, 0, 0, 0},
+      {{5}, {-3}, false, false, true, 5, 5, -3, -3},
+      {{3, NaN, -1, 1e308}, {2, 9, -4, NaN}, false, false, true, -1, 3, -4, 2},
+      {{-1, 0, 2, 4}, {1, 2, 3, 0}, true, false, true, 2, 4, 0, 3},
+      {{-1, 0, 2, 4}, {1, 2, 3, 0}, false, true, true, -1, 2, 1, 3},
+      {{1, 2}, {-1, 1e-100}, false, true, false, 0, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    TSampleColumns s;
+    s.Assign(c.X, c.Y);
+    double xl = 0, xh = 0, yl = 0, yh = 0;
+    ASSERT_EQ(s.Extent(c.XLog, c.YLog, xl, xh, yl, yh), c.Any) << c.X.size();
+    if (!c.Any) continue;
+    EXPECT_EQ(xl, c.XLow);
+    EXPECT_EQ(xh, c.XHigh);
+    EXPECT_EQ(yl, c.YLow);
+    EXPECT_EQ(yh, c.YHigh);
+  }
+}
+
+}  // namespace
