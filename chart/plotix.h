@@ -7,6 +7,7 @@
 #include "chart/base/Primitives.h"
 #include "chart/plot/BakGndImg.h"
 #include "chart/plot/CrossHair.h"
+#include "chart/plot/DataSeries.h"
 #include "chart/plot/DisplayList.h"
 #include "chart/plot/JointLayers.h"
 #include "chart/plot/Plotix.h"

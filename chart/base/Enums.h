@@ -45,4 +45,11 @@ PLOTIX_ENUM(TpxLayout, pxl_X1Bottom_Y1Left, pxl_X1Bottom_Y2Left, pxl_X1Bottom_Y3
             pxl_X1Bottom_Y4Left, pxl_X1Bottom_Y2Both, pxl_X2Bottom_Y2Left, pxl_X2Both_Y2Both);
 PLOTIX_ENUM(TTextBkg, tbClear, tbSolid);
 
+// Data series.
+// What a series draws: a line through its samples, steps (the value holds
+// until the next sample, then a vertical step), marks, or a line with marks.
+PLOTIX_ENUM(TSeriesKind, skLine, skSteps, skMarks, skLineMarks);
+// The corner of the chart area that holds the legend.
+PLOTIX_ENUM(TLegendCorner, lgTopLeft, lgTopRight, lgBottomLeft, lgBottomRight);
+
 }  // namespace plotix

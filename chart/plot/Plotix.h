@@ -8,16 +8,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/base/Enums.h"
 #include "chart/base/Events.h"
 #include "chart/plot/BakGndImg.h"
 #include "chart/plot/CrossHair.h"
+#include "chart/plot/DataSeries.h"
 #include "chart/plot/DisplayList.h"
 #include "chart/plot/JointLayers.h"
 #include "chart/plot/ScaleProps.h"
 #include "chart/plot/TextLabel.h"
 #include "chart/scale/Scale.h"
+#include "chart/series/SeriesReduction.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Control.h"
@@ -233,6 +236,35 @@ class TCustomPlotix : public TCustomControl {
   void SetUseDataOf(TCustomPlotix* value);
   int DataUserCount() const { return FDataUserCount; }
 
+  // ---- Data series ----
+  //
+  // Series belong to this chart (a chart that uses another's data shares its
+  // display list, not its series) and are drawn in the order added, after
+  // the grid and before the display-list items. Their data are not stored
+  // settings. Adding, deleting and every change of a series repaint as the
+  // display list does, batched by BeginUpdate/EndUpdate.
+
+  // A new, empty series in a layer (clamped to 1..16), drawn in DataColor.
+  TDataSeries& AddSeries(int layer = 1);
+  int SeriesCount() const { return static_cast<int>(FSeries.size()); }
+  // 0-based; an index outside raises std::out_of_range.
+  TDataSeries& Series(int index);
+  const TDataSeries& Series(int index) const;
+  // Also safe from an event handler while the chart paints: a deleted series
+  // lives on until the paint is done.
+  void DeleteSeries(int index);
+  void ClearSeries();
+  // Sets both ranges of a layer (1..16, others are ignored) to the extent of
+  // its visible series' finite samples, widened by margin x span on each side
+  // (a NaN or negative margin counts as 0), through SetLayerRanges, so coupled
+  // layers follow and the chart repaints as a range change does. A reversed
+  // axis stays reversed. A zero span is widened by half the value on each
+  // side (to -1..1 around 0); a logarithmic axis ignores samples <= 1e-100,
+  // widens by factors, and halves and doubles a single value. A layer without
+  // finite samples keeps its ranges; ends stay finite doubles. Inside
+  // BeginUpdate/EndUpdate too, the repaint comes at once.
+  void FitToData(int layer, double margin = 0.05);
+
   // ---- Published properties ----
 
   // Growth step of the display list; values outside 1..1000000 are ignored.
@@ -340,6 +372,13 @@ class TCustomPlotix : public TCustomControl {
   TAlignment TextAlignment() const { return FTextAlignment; }
   void SetTextAlignment(TAlignment value);
 
+  // A legend of the visible named series: a sample of each one's line and
+  // mark and its name, in the chart's font, in a corner of the chart area.
+  bool ShowLegend() const { return FShowLegend; }
+  void SetShowLegend(bool value);
+  TLegendCorner LegendCorner() const { return FLegendCorner; }
+  void SetLegendCorner(TLegendCorner value);
+
   // ---- Events (OnMouseEnter and OnMouseLeave are the control's own) ----
 
   const TMouseMoveInChartEvent& OnMouseMoveInChart() const { return FOnMouseMoveInChart; }
@@ -384,6 +423,10 @@ class TCustomPlotix : public TCustomControl {
   void DrawTextLabels(TCanvas& surface, int xOffset, int yOffset);
   // Draws the active cross-hairs into source and copies it onto target at (0, 0).
   void DrawCrossHairOverlay(TCanvas& target, TBitmap& source);
+  // The visible series of visible layers, placed as DrawGrid places the grid.
+  void DrawSeries(TCanvas& surface, int xOffset, int yOffset, bool monochrome);
+  // The legend, when shown, in its corner of the chart area.
+  void DrawLegend(TCanvas& surface, int xOffset, int yOffset, bool monochrome);
 
   // Mouse input. Each runs the control's default handling first, which raises
   // the host's mouse events; a double click swallows the next press or release,
@@ -400,7 +443,21 @@ class TCustomPlotix : public TCustomControl {
 
  private:
   friend class TDisplayListPass;
+  friend class TDataSeries;
   class TSettingsUndo;
+
+  // Counts the paints under way, so that series deleted meanwhile are freed
+  // only when the outermost one is done.
+  class TPaintGuard {
+   public:
+    explicit TPaintGuard(TCustomPlotix& plotix);
+    ~TPaintGuard();
+    TPaintGuard(const TPaintGuard&) = delete;
+    TPaintGuard& operator=(const TPaintGuard&) = delete;
+
+   private:
+    TCustomPlotix& FPlotix;
+  };
 
   // Suspends painting for a batch of changes. Leaving the batch restores the
   // flag by a plain store, also when an exception leaves it.
@@ -478,6 +535,13 @@ class TCustomPlotix : public TCustomControl {
   TDrawItem NewItem(TItemKind kind, int layer) const;
   // Repaints the owner of the list and all its users.
   void ItemsChanged();
+  // Repaints this chart, or marks the open update bracket.
+  void SeriesChanged();
+  // Draws one series with the transforms of its layer.
+  void DrawOneSeries(TCanvas& surface, const TDataSeries& series, long long dx, long long dy,
+                     bool monochrome);
+  void DrawSeriesMarks(TCanvas& surface, const TDataSeries& series, const TAxisTransform& x,
+                       const TAxisTransform& y, long long dx, long long dy);
   void RemoveDataUser(TCustomPlotix* user);
   void CreateLayer(int layer);
   std::unique_ptr<TScale> CreateScale(const std::string& name);
@@ -554,6 +618,17 @@ class TCustomPlotix : public TCustomControl {
   TItemList FItems;
   int FUpdateDepth = 0;
   bool FItemsChangedInUpdate = false;
+  bool FSeriesChangedInUpdate = false;
+  std::vector<std::unique_ptr<TDataSeries>> FSeries;
+  // Series deleted while a paint was under way, freed when it is done.
+  std::vector<std::unique_ptr<TDataSeries>> FRetiredSeries;
+  int FPaintDepth = 0;
+  bool FShowLegend = false;
+  TLegendCorner FLegendCorner = lgTopRight;
+  // What a series draws, kept between paints so that a paint allocates nothing.
+  TSeriesPolylines FSeriesLines;
+  std::vector<TPoint> FSeriesPoints;
+  std::vector<std::uint64_t> FMarkSeen;
   std::array<bool, 256> FClassVisible;
   std::array<bool, LayerCount> FLayerVisible;
   TCustomPlotix* FUseDataOf = nullptr;

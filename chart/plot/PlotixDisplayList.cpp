@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "chart/base/Primitives.h"
 #include "chart/plot/Plotix.h"
@@ -404,6 +405,7 @@ class TDisplayListPass {
 
 void TCustomPlotix::DrawDisplayList(TCanvas& surface, int xOffset, int yOffset, bool monochrome,
                                     int omitGrid) {
+  const TPaintGuard guard(*this);
   const int top = ClampToInt(static_cast<long long>(FMarginTop) - yOffset);
   const int left = ClampToInt(static_cast<long long>(FMarginLeft) - xOffset);
   if (FOnBeforeRenderData) {
@@ -414,6 +416,7 @@ void TCustomPlotix::DrawDisplayList(TCanvas& surface, int xOffset, int yOffset, 
     surface.Pen().SetColor(pen);
   }
   if (FGridStyle != gsNone && omitGrid == 0) DrawGrid(surface, xOffset, yOffset);
+  DrawSeries(surface, xOffset, yOffset, monochrome);
 
   TDisplayListPass pass(*this, surface, xOffset, yOffset, monochrome);
   pass.Begin(xOffset, yOffset);
@@ -423,6 +426,7 @@ void TCustomPlotix::DrawDisplayList(TCanvas& surface, int xOffset, int yOffset, 
   }
   pass.Flush();
   surface.Pen().SetWidth(1);
+  DrawLegend(surface, xOffset, yOffset, monochrome);
 
   DrawTextLabels(surface, xOffset, yOffset);
   if (FOnDataRendered) FOnDataRendered(this, surface, top, left);
@@ -558,9 +562,14 @@ void TCustomPlotix::ClearItems() {
 void TCustomPlotix::BeginUpdate() { ++FUpdateDepth; }
 
 void TCustomPlotix::EndUpdate() {
-  if (FUpdateDepth == 0 || --FUpdateDepth > 0 || !FItemsChangedInUpdate) return;
-  FItemsChangedInUpdate = false;
-  ItemsChanged();
+  if (FUpdateDepth == 0 || --FUpdateDepth > 0) return;
+  const bool items = std::exchange(FItemsChangedInUpdate, false);
+  const bool series = std::exchange(FSeriesChangedInUpdate, false);
+  // Repainting the items repaints this chart as well.
+  if (items)
+    ItemsChanged();
+  else if (series)
+    AutoRepaint();
 }
 
 // The bracket belongs to the chart that opened it, so a user that leaves or

@@ -17,6 +17,7 @@ constexpr int AreaLimit = 30000;
 
 void TCustomPlotix::Paint() {
   if ((!Visible() && !IsDesigning()) || IsLoading() || FPaintSuspended) return;
+  const TPaintGuard guard(*this);
   DrawControlBitmap(FControlBitmap->Canvas());
   DrawChartWindow(FChartAreaBitmap->Canvas(), 0, 0);
   DrawDisplayList(FChartAreaBitmap->Canvas(), 0, 0, false, 0);

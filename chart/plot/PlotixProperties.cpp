@@ -134,6 +134,8 @@ const TPropertyList* TPlotix::PublishedProperties() const {
         .Enum("TextBkStyle", &P::TextBkStyle, &P::SetTextBkStyle)
         .Color("TextBkColor", &P::TextBkColor, &P::SetTextBkColor)
         .Enum("TextAlignment", &P::TextAlignment, &P::SetTextAlignment)
+        .Bool("ShowLegend", &P::ShowLegend, &P::SetShowLegend, false)
+        .Enum("LegendCorner", &P::LegendCorner, &P::SetLegendCorner, lgTopRight)
         .Snapshot(&P::SettingsSnapshot)
         .Validate(CheckLogarithmicAxes);
     return list;
@@ -221,7 +223,7 @@ class TCustomPlotix::TSettingsUndo final : public TSettingsSnapshot {
                  &C::FCaptionAlignment, &C::FCaptionAnchorHoriz, &C::FCaptionAnchorVert,
                  &C::FMouseAction, &C::FMouseCursorFixed, &C::FShadowWidth, &C::FShadowStyle,
                  &C::FShadowColor, &C::FShadowBakColor, &C::FTextFontStyle, &C::FTextBkStyle,
-                 &C::FTextBkColor, &C::FTextAlignment>
+                 &C::FTextBkColor, &C::FTextAlignment, &C::FShowLegend, &C::FLegendCorner>
       FFields;
   std::unique_ptr<TSettingsSnapshot> FControl;
   TSnapshotGroup FSubObjects;

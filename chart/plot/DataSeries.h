@@ -1,0 +1,87 @@
+#pragma once
+// A data series: samples (x, y) in one layer of a chart, drawn as a line,
+// steps or marks beside the display list. The chart owns its series (see
+// TCustomPlotix::AddSeries); every change of data or style repaints the chart
+// as its other settings do.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "chart/base/Enums.h"
+#include "chart/series/SampleColumns.h"
+#include "platform/Canvas.h"
+#include "platform/Color.h"
+
+namespace plotix {
+
+class TCustomPlotix;
+
+class TDataSeries {
+ public:
+  TDataSeries(const TDataSeries&) = delete;
+  TDataSeries& operator=(const TDataSeries&) = delete;
+
+  // ---- Data ----
+  //
+  // A NaN in x or y is a gap: the line ends at the last finite sample and
+  // starts again at the next one. x need not be sorted; sorted x draws fastest.
+
+  void Append(double x, double y);
+  // Spans of different lengths raise std::invalid_argument and change nothing.
+  void Append(std::span<const double> x, std::span<const double> y);
+  void SetData(std::span<const double> x, std::span<const double> y);
+  void Clear();
+  std::size_t Count() const { return FSamples.Count(); }
+  double X(std::size_t i) const { return FSamples.X(i); }
+  double Y(std::size_t i) const { return FSamples.Y(i); }
+  // The samples with their index, as the chart draws them.
+  const TSampleColumns& Samples() const { return FSamples; }
+
+  // ---- Style ----
+
+  // Shown in the legend; a series without a name has no legend row.
+  const std::string& Name() const { return FName; }
+  void SetName(std::string value);
+  // 1..16; values outside are clamped.
+  int Layer() const { return FLayer; }
+  void SetLayer(int value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  // 1..255 pixels; values outside are clamped. Pens wider than one pixel are
+  // drawn solid, whatever their style.
+  int LineWidth() const { return FLineWidth; }
+  void SetLineWidth(int value);
+  TPenStyle LineStyle() const { return FLineStyle; }
+  void SetLineStyle(TPenStyle value);
+  // The mark symbol (see DrawMark) of the kinds with marks; 0 draws none.
+  std::uint8_t MarkStyle() const { return FMarkStyle; }
+  void SetMarkStyle(std::uint8_t value);
+  TSeriesKind Kind() const { return FKind; }
+  void SetKind(TSeriesKind value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+
+  // What the kind and mark style draw: a line (or steps), and marks.
+  bool HasLine() const { return FKind != skMarks; }
+  bool HasMarks() const { return (FKind == skMarks || FKind == skLineMarks) && FMarkStyle != 0; }
+
+ private:
+  friend class TCustomPlotix;
+  TDataSeries(TCustomPlotix& chart, int layer);
+  void Changed();
+
+  TCustomPlotix& FChart;
+  TSampleColumns FSamples;
+  std::string FName;
+  int FLayer = 1;
+  TColor FColor = clBlack;
+  int FLineWidth = 1;
+  TPenStyle FLineStyle = psSolid;
+  std::uint8_t FMarkStyle = 3;
+  TSeriesKind FKind = skLine;
+  bool FVisible = true;
+};
+
+}  // namespace plotix

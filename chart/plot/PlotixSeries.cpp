@@ -1,0 +1,386 @@
+// Data series: owning them, fitting a layer's ranges to them, and drawing
+// them and their legend.
+//
+// A series asks chart/series for the polylines that decide the pixels of the
+// chart area's columns, so a paint costs O(columns x log n) for sorted x:
+//  - Solid lines and steps are exact: the pixels are those of every sample
+//    drawn through the display list. This holds for wider pens as well,
+//    since the reduced path covers the same run of every column as the
+//    samples do, and a wide stroke is the union of the strokes of those runs.
+//  - Styled (dashed, dotted) 1-pixel pens lay their pattern along the reduced
+//    path. Where a column holds at most one sample that is the full path;
+//    denser data show the pattern along its envelope. Their gaps show what
+//    lies beneath.
+//  - Marks are drawn once per distinct pixel position, for the samples that
+//    can reach the chart area only (found by bisection when x is sorted);
+//    the picture is that of a mark at every sample.
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "chart/base/Primitives.h"
+#include "chart/plot/Plotix.h"
+#include "chart/plot/ToDouble.h"
+
+namespace plotix {
+
+namespace {
+
+// Legend geometry, in pixels.
+constexpr int LegendInset = 6;    // from the chart-area frame
+constexpr int LegendPadding = 4;  // inside the box
+constexpr int LegendSampleLength = 24;
+constexpr int LegendGap = 6;        // between sample and name
+constexpr int SymbolMarkReach = 3;  // half the size of a drawn mark symbol
+constexpr std::uint8_t FirstCharacterMark = 52;
+
+// The pixel a value maps to, as LayerToPixel rounds it; false for a value the
+// axis cannot show (NaN, <= LogFloor on a logarithmic axis) or one outside
+// low..high.
+bool MapValue(const TAxisTransform& t, double v, int low, int high, int& pixel) {
+  long double p;
+  if (t.Logarithmic) {
+    if (!(v > LogFloor)) return false;
+    p = t.K * std::log(static_cast<long double>(v)) + t.D;
+  } else {
+    p = t.K * v + t.D;
+  }
+  const double f = ToDouble(p);
+  if (!(f >= low - 1.0 && f <= high + 1.0)) return false;
+  pixel = static_cast<int>(std::nearbyint(f));
+  return pixel >= low && pixel <= high;
+}
+
+// A mark in the pen colour; a character mark is written in the canvas font,
+// without its text cell.
+void DrawSeriesMark(TCanvas& canvas, std::uint8_t style, int x, int y) {
+  if (style < FirstCharacterMark) {
+    DrawMark(canvas, style, x, y);
+    return;
+  }
+  TFont& font = canvas.Font();
+  const TColor color = font.Color();
+  const TBrushStyle brush = canvas.Brush().Style();
+  font.SetColor(canvas.Pen().Color());
+  canvas.Brush().SetStyle(bsClear);
+  DrawMark(canvas, style, x, y);
+  canvas.Brush().SetStyle(brush);
+  font.SetColor(color);
+}
+
+// The value at a pixel, or NaN where the axis maps everything to one pixel.
+double PixelValue(const TAxisTransform& t, long double pixel) {
+  if (t.K == 0) return std::nan("");
+  const long double v = (pixel - t.D) / t.K;
+  return ToDouble(t.Logarithmic ? std::exp(v) : v);
+}
+
+// The first sample whose x is not below v (or, with `orEqual`, above v),
+// skipping samples whose x is NaN; x must be sorted.
+std::size_t FirstBeyond(const TSampleColumns& samples, double v, bool orEqual) {
+  std::size_t lo = 0;
+  std::size_t hi = samples.Count();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    std::size_t j = mid;
+    while (j < hi && std::isnan(samples.X(j))) ++j;
+    if (j == hi) {
+      hi = mid;
+      continue;
+    }
+    const double x = samples.X(j);
+    if (x < v || (orEqual && x == v))
+      lo = j + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// One axis's new ends, low before high, from the extent of its samples.
+std::pair<long double, long double> Widened(double low, double high, bool logarithmic,
+                                            long double margin) {
+  if (logarithmic) {
+    long double a = std::log(static_cast<long double>(low));
+    long double b = std::log(static_cast<long double>(high));
+    const long double widen = a == b ? std::log(2.0L) : margin * (b - a);
+    a -= widen;
+    b += widen;
+    return {std::clamp<long double>(std::exp(a), LogFloor, DBL_MAX),
+            std::clamp<long double>(std::exp(b), LogFloor, DBL_MAX)};
+  }
+  long double lo = low;
+  long double hi = high;
+  const long double widen = lo == hi ? (lo == 0 ? 1 : std::fabs(lo) / 2) : margin * (hi - lo);
+  lo -= widen;
+  hi += widen;
+  return {std::clamp<long double>(lo, -DBL_MAX, DBL_MAX),
+          std::clamp<long double>(hi, -DBL_MAX, DBL_MAX)};
+}
+
+}  // namespace
+
+// ---- Owning series ----
+
+TCustomPlotix::TPaintGuard::TPaintGuard(TCustomPlotix& plotix) : FPlotix(plotix) {
+  ++plotix.FPaintDepth;
+}
+
+TCustomPlotix::TPaintGuard::~TPaintGuard() {
+  if (--FPlotix.FPaintDepth == 0) FPlotix.FRetiredSeries.clear();
+}
+
+TDataSeries& TCustomPlotix::AddSeries(int layer) {
+  FSeries.push_back(std::unique_ptr<TDataSeries>(new TDataSeries(*this, layer)));
+  TDataSeries& series = *FSeries.back();
+  series.FColor = FDataColor;
+  // Empty and without a name, the series shows nothing yet: no repaint.
+  return series;
+}
+
+TDataSeries& TCustomPlotix::Series(int index) {
+  return const_cast<TDataSeries&>(std::as_const(*this).Series(index));
+}
+
+const TDataSeries& TCustomPlotix::Series(int index) const {
+  if (index < 0 || index >= SeriesCount())
+    throw std::out_of_range("Series index " + std::to_string(index) + " is out of range");
+  return *FSeries[index];
+}
+
+void TCustomPlotix::DeleteSeries(int index) {
+  if (index < 0 || index >= SeriesCount())
+    throw std::out_of_range("Series index " + std::to_string(index) + " is out of range");
+  const auto it = FSeries.begin() + index;
+  if (FPaintDepth > 0) FRetiredSeries.push_back(std::move(*it));
+  FSeries.erase(it);
+  SeriesChanged();
+}
+
+void TCustomPlotix::ClearSeries() {
+  if (FPaintDepth > 0)
+    for (auto& series : FSeries) FRetiredSeries.push_back(std::move(series));
+  FSeries.clear();
+  SeriesChanged();
+}
+
+void TCustomPlotix::SeriesChanged() {
+  if (FUpdateDepth > 0)
+    FSeriesChangedInUpdate = true;
+  else
+    AutoRepaint();
+}
+
+void TCustomPlotix::FitToData(int layer, double margin) {
+  if (!IsLayer(layer)) return;
+  const TScaleProps& xProps = *FLayers[layer - 1].XProps;
+  const TScaleProps& yProps = *FLayers[layer - 1].YProps;
+  const bool xLog = xProps.Logarithmic();
+  const bool yLog = yProps.Logarithmic();
+  bool any = false;
+  double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
+  for (const auto& series : FSeries) {
+    if (series->Layer() != layer || !series->Visible()) continue;
+    double xl, xh, yl, yh;
+    if (!series->Samples().Extent(xLog, yLog, xl, xh, yl, yh)) continue;
+    xLow = any ? std::min(xLow, xl) : xl;
+    xHigh = any ? std::max(xHigh, xh) : xh;
+    yLow = any ? std::min(yLow, yl) : yl;
+    yHigh = any ? std::max(yHigh, yh) : yh;
+    any = true;
+  }
+  if (!any) return;
+  const long double m = std::isfinite(margin) && margin > 0 ? margin : 0;
+  auto [x1, x2] = Widened(xLow, xHigh, xLog, m);
+  auto [y1, y2] = Widened(yLow, yHigh, yLog, m);
+  if (xProps.RangeLow() > xProps.RangeHigh()) std::swap(x1, x2);
+  if (yProps.RangeLow() > yProps.RangeHigh()) std::swap(y1, y2);
+  SetLayerRanges(layer, x1, y1, x2, y2);
+}
+
+// ---- Legend settings ----
+
+void TCustomPlotix::SetShowLegend(bool value) {
+  FShowLegend = value;
+  AutoRepaint();
+}
+
+void TCustomPlotix::SetLegendCorner(TLegendCorner value) {
+  FLegendCorner = value;
+  AutoRepaint();
+}
+
+// ---- Drawing ----
+
+void TCustomPlotix::DrawSeries(TCanvas& surface, int xOffset, int yOffset, bool monochrome) {
+  if (FSeries.empty() || ChartRight() < ChartLeft() || ChartBottom() < ChartTop()) return;
+  const long long dx = static_cast<long long>(xOffset) - FMarginLeft;
+  const long long dy = static_cast<long long>(yOffset) - FMarginTop;
+  TPen& pen = surface.Pen();
+  const int savedWidth = pen.Width();
+  pen.SetMode(pmCopy);
+  // Indexed, since a series deleted meanwhile leaves the list shorter.
+  for (std::size_t i = 0; i < FSeries.size(); ++i) {
+    const TDataSeries& series = *FSeries[i];
+    if (series.Visible() && LayerVisible(series.Layer()) && series.Count() > 0)
+      DrawOneSeries(surface, series, dx, dy, monochrome);
+  }
+  pen.SetWidth(savedWidth);
+  pen.SetStyle(psSolid);
+}
+
+void TCustomPlotix::DrawOneSeries(TCanvas& surface, const TDataSeries& series, long long dx,
+                                  long long dy, bool monochrome) {
+  const int n = series.Layer() - 1;
+  const TAxisTransform x{FKX[n], FDX[n], FLayers[n].XProps->Logarithmic()};
+  const TAxisTransform y{FKY[n], FDY[n], FLayers[n].YProps->Logarithmic()};
+  TPen& pen = surface.Pen();
+  pen.SetColor(monochrome ? clBlack : series.Color());
+
+  if (series.HasLine()) {
+    // A wide pen reaches into the chart area from columns beside it.
+    const long long reach = series.LineWidth() / 2 + 1;
+    ReduceSeries(series.Samples(), x, y, series.Kind() == skSteps ? rsSteps : rsLine,
+                 ClampToInt(ChartLeft() - reach), ClampToInt(ChartRight() + reach), FSeriesLines);
+    pen.SetWidth(series.LineWidth());
+    pen.SetStyle(series.LineStyle());
+    // The gaps of a styled line show what lies beneath.
+    surface.Brush().SetStyle(bsClear);
+    const std::vector<TPixelPoint>& points = FSeriesLines.Points;
+    const std::vector<std::size_t>& starts = FSeriesLines.RunStarts;
+    for (std::size_t r = 0; r < starts.size(); ++r) {
+      const std::size_t begin = starts[r];
+      const std::size_t end = r + 1 < starts.size() ? starts[r + 1] : points.size();
+      if (end - begin < 2) continue;
+      FSeriesPoints.clear();
+      for (std::size_t k = begin; k < end; ++k)
+        FSeriesPoints.push_back({ClampToInt(points[k].X + dx), ClampToInt(points[k].Y + dy)});
+      surface.Polyline(FSeriesPoints);
+    }
+    surface.Brush().SetStyle(bsSolid);
+  }
+  if (series.HasMarks()) {
+    pen.SetWidth(1);
+    pen.SetStyle(psSolid);
+    DrawSeriesMarks(surface, series, x, y, dx, dy);
+  }
+}
+
+void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
+                                    const TAxisTransform& x, const TAxisTransform& y, long long dx,
+                                    long long dy) {
+  const std::uint8_t style = series.MarkStyle();
+  // Character marks are written in the chart's font; the surface keeps its own.
+  std::optional<TFont> surfaceFont;
+  if (style >= FirstCharacterMark) {
+    surfaceFont = surface.Font();
+    surface.Font() = Font();
+  }
+  // A character mark is centred in its text cell.
+  const long long reach = style < FirstCharacterMark
+                              ? SymbolMarkReach
+                              : std::max(SymbolMarkReach, surface.TextHeight(""));
+  const int left = ClampToInt(ChartLeft() - reach);
+  const int right = ClampToInt(ChartRight() + reach);
+  const int top = ClampToInt(ChartTop() - reach);
+  const int bottom = ClampToInt(ChartBottom() + reach);
+  const std::size_t width = static_cast<std::size_t>(static_cast<long long>(right) - left + 1);
+  const std::size_t height = static_cast<std::size_t>(static_cast<long long>(bottom) - top + 1);
+  FMarkSeen.assign((width * height + 63) / 64, 0);
+
+  const TSampleColumns& samples = series.Samples();
+  std::size_t first = 0;
+  std::size_t last = samples.Count();
+  if (samples.SortedX()) {
+    const double a = PixelValue(x, left - 1.0L);
+    const double b = PixelValue(x, right + 1.0L);
+    if (!std::isnan(a) && !std::isnan(b)) {
+      first = FirstBeyond(samples, std::min(a, b), false);
+      last = std::max(first, FirstBeyond(samples, std::max(a, b), true));
+    }
+  }
+  for (std::size_t i = first; i < last; ++i) {
+    int px, py;
+    if (!MapValue(x, samples.X(i), left, right, px) || !MapValue(y, samples.Y(i), top, bottom, py))
+      continue;
+    const std::size_t bit = static_cast<std::size_t>(py - top) * width + (px - left);
+    std::uint64_t& word = FMarkSeen[bit / 64];
+    const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+    if (word & mask) continue;
+    word |= mask;
+    DrawSeriesMark(surface, style, ClampToInt(px + dx), ClampToInt(py + dy));
+  }
+  if (surfaceFont) surface.Font() = *surfaceFont;
+}
+
+void TCustomPlotix::DrawLegend(TCanvas& surface, int xOffset, int yOffset, bool monochrome) {
+  if (!FShowLegend) return;
+  std::vector<const TDataSeries*> rows;
+  for (const auto& series : FSeries)
+    if (series->Visible() && LayerVisible(series->Layer()) && !series->Name().empty())
+      rows.push_back(series.get());
+  if (rows.empty()) return;
+
+  const TFont surfaceFont = surface.Font();
+  surface.Font() = Font();
+  if (monochrome) surface.Font().SetColor(clBlack);
+  surface.ResetTextAlign();
+  const int textHeight = surface.TextHeight("");
+  const long long rowHeight = std::max(textHeight, 2 * SymbolMarkReach + 3);
+  long long textWidth = 0;
+  for (const TDataSeries* series : rows)
+    textWidth = std::max<long long>(textWidth, surface.TextWidth(series->Name()));
+  const long long boxWidth = 2 * LegendPadding + LegendSampleLength + LegendGap + textWidth + 2;
+  const long long boxHeight =
+      2 * LegendPadding + rowHeight * static_cast<long long>(rows.size()) + 2;
+
+  const long long areaRight = static_cast<long long>(xOffset) + ChartAreaWidth() - 1;
+  const long long areaBottom = static_cast<long long>(yOffset) + ChartAreaHeight() - 1;
+  const bool leftSide = FLegendCorner == lgTopLeft || FLegendCorner == lgBottomLeft;
+  const bool topSide = FLegendCorner == lgTopLeft || FLegendCorner == lgTopRight;
+  const long long left = leftSide ? xOffset + LegendInset : areaRight - LegendInset - boxWidth + 1;
+  const long long top = topSide ? yOffset + LegendInset : areaBottom - LegendInset - boxHeight + 1;
+
+  TPen& pen = surface.Pen();
+  pen.SetMode(pmCopy);
+  pen.SetWidth(1);
+  pen.SetStyle(psSolid);
+  pen.SetColor(monochrome ? clBlack : FChartFrameColor);
+  surface.Brush().SetColor(FChartColor);
+  surface.Rectangle(ClampToInt(left), ClampToInt(top), ClampToInt(left + boxWidth),
+                    ClampToInt(top + boxHeight));
+
+  const long long sampleLeft = left + 1 + LegendPadding;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const TDataSeries& series = *rows[r];
+    const long long rowTop = top + 1 + LegendPadding + rowHeight * static_cast<long long>(r);
+    const int middle = ClampToInt(rowTop + rowHeight / 2);
+    pen.SetColor(monochrome ? clBlack : series.Color());
+    if (series.HasLine()) {
+      // Kept inside its row, round ends included.
+      const int width =
+          static_cast<int>(std::min<long long>({series.LineWidth(), rowHeight - 2, 9}));
+      pen.SetWidth(width);
+      pen.SetStyle(series.LineStyle());
+      surface.Brush().SetStyle(bsClear);
+      surface.MoveTo(ClampToInt(sampleLeft + width / 2), middle);
+      surface.LineTo(ClampToInt(sampleLeft + LegendSampleLength - width / 2), middle);
+      pen.SetWidth(1);
+      pen.SetStyle(psSolid);
+    }
+    if (series.HasMarks())
+      DrawSeriesMark(surface, series.MarkStyle(), ClampToInt(sampleLeft + LegendSampleLength / 2),
+                     middle);
+    surface.Brush().SetStyle(bsClear);
+    surface.TextOut(ClampToInt(sampleLeft + LegendSampleLength + LegendGap),
+                    ClampToInt(rowTop + (rowHeight - textHeight) / 2), series.Name());
+  }
+  surface.Brush().SetStyle(bsSolid);
+  surface.Font() = surfaceFont;
+}
+
+}  // namespace plotix

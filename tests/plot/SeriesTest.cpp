@@ -1,0 +1,640 @@
+// Data series on the chart: drawn exactly as the display list draws the same
+// samples, fitted to their layer, steps, marks and the legend, repaints, and
+// input that must neither crash nor leave the chart area.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CountingPlotix.h"
+#include "PaintHelpers.h"
+
+using namespace plotix;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// Writes the picture as PNG when the test has failed by the time the guard goes.
+class SaveOnFailure {
+ public:
+  SaveOnFailure(const TBitmap& picture, std::string name)
+      : FPicture(picture), FName(std::move(name)) {}
+  ~SaveOnFailure() {
+    if (!::testing::Test::HasFailure()) return;
+    const std::string path = OutputPath(FName + ".png");
+    if (FPicture.SaveToPng(path)) std::cerr << "picture written to " << path << "\n";
+  }
+
+ private:
+  const TBitmap& FPicture;
+  std::string FName;
+};
+
+bool SameBits(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  const std::size_t n = static_cast<std::size_t>(a.Width()) * a.Height();
+  return std::equal(a.Bits(), a.Bits() + n, b.Bits());
+}
+
+// Samples over x in [x0, x1]: a random walk on a wave through the visible
+// range 0..1, with spikes up to `spike` ranges away and a gap (NaN) about
+// every `gapEvery` samples.
+void RandomWalk(std::size_t n, double x0, double x1, double spike, std::size_t gapEvery,
+                std::vector<double>& x, std::vector<double>& y) {
+  std::mt19937 random(static_cast<unsigned>(n));
+  std::normal_distribution<double> step(0, 0.5 / std::sqrt(static_cast<double>(n) + 1));
+  std::uniform_int_distribution<std::size_t> gap(0, gapEvery);
+  std::uniform_real_distribution<double> spikes(-spike, spike);
+  double walk = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t =
+        n == 1 ? x0 : x0 + (x1 - x0) * static_cast<double>(i) / static_cast<double>(n - 1);
+    x.push_back(t);
+    walk += step(random);
+    const double v = 0.5 + 0.3 * std::sin(20 * t) + walk;
+    y.push_back(gap(random) == 0 ? NaN : i % 997 == 5 ? v + spikes(random) : v);
+  }
+}
+
+struct TIdentityCase {
+  const char* Name;
+  std::function<void(std::vector<double>& x, std::vector<double>& y)> Make;
+  bool Reversed = false;
+  bool LogY = false;
+  int LineWidth = 1;
+  bool Steps = false;
+};
+
+// ---- Pixel identity with the display list ----
+
+// Solid pens, 1 pixel wide above all (and wider ones, whose strokes follow the
+// same path), draw the pixels every sample drawn through the display list draws.
+TEST(SeriesPicture, SolidLineIsPixelIdenticalToTheDisplayList) {
+  const std::vector<TIdentityCase> cases = {
+      {"one sample", [](auto& x, auto& y) { RandomWalk(1, 0.5, 0.5, 1, 1000, x, y); }},
+      {"two samples", [](auto& x, auto& y) { RandomWalk(2, 0.1, 0.9, 1, 1000, x, y); }},
+      {"sparse walk with gaps", [](auto& x, auto& y) { RandomWalk(150, -0.2, 1.2, 2, 20, x, y); }},
+      {"dense walk ten ranges out",
+       [](auto& x, auto& y) { RandomWalk(200000, -10, 11, 10, 5000, x, y); }},
+      {"reversed axes", [](auto& x, auto& y) { RandomWalk(5000, -1, 2, 3, 300, x, y); }, true},
+      {"logarithmic y with non-positive samples",
+       [](auto& x, auto& y) {
+         RandomWalk(20000, -0.5, 1.5, 3, 2000, x, y);
+         for (std::size_t i = 0; i < y.size(); ++i)
+           y[i] = i % 997 == 0 ? -1.0 : std::exp((y[i] - 0.5) * 4);
+       },
+       false, true},
+      {"steep and flat",
+       [](auto& x, auto& y) {
+         for (int i = 0; i < 4000; ++i) {
+           x.push_back(i / 4000.0);
+           y.push_back(i < 2000 ? 0.25 : (i / 7) % 2 ? 5.0 : -4.0);
+         }
+       }},
+      {"wide pen over a dense walk",
+       [](auto& x, auto& y) { RandomWalk(50000, -1, 2, 4, 3000, x, y); }, false, false, 4},
+      {"steps over a dense walk", [](auto& x, auto& y) { RandomWalk(50000, -1, 2, 4, 3000, x, y); },
+       false, false, 1, true},
+      {"unsorted x",
+       [](auto& x, auto& y) {
+         std::mt19937 random(7);
+         std::uniform_real_distribution<double> u(-1, 2);
+         for (int i = 0; i < 3000; ++i) {
+           x.push_back(u(random));
+           y.push_back(i % 250 == 0 ? NaN : u(random));
+         }
+       }},
+  };
+  for (const TIdentityCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<double> x, y;
+    c.Make(x, y);
+    TPaintPlotix series, list;
+    for (TPaintPlotix* chart : {&series, &list}) {
+      chart->Start();
+      chart->SetDataColor(clRed);
+      chart->SetLineWidth(static_cast<std::uint8_t>(c.LineWidth));
+      if (c.Reversed) chart->SetLayerRanges(1, 1, 1, 0, 0);
+      if (c.LogY) {
+        chart->SetLayerRanges(1, 0, 0.1, 1, 10);
+        chart->Scale1Y()->SetLogarithmic(true);
+      }
+    }
+    TDataSeries& s = series.AddSeries();
+    s.SetLineWidth(c.LineWidth);
+    if (c.Steps) s.SetKind(skSteps);
+    s.SetData(x, y);
+    list.BeginUpdate();
+    bool gap = true;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || (c.LogY && y[i] <= 1e-100)) {
+        gap = true;
+        continue;
+      }
+      // Steps hold the value until the next sample.
+      if (gap)
+        list.AddMoveTo(1, x[i], y[i]);
+      else if (c.Steps)
+        list.AddLineTo(1, x[i], y[i - 1]);
+      if (!gap) list.AddLineTo(1, x[i], y[i]);
+      gap = false;
+    }
+    list.EndUpdate();
+    series.Paint();
+    list.Paint();
+    const bool same = SameBits(series.ChartAreaBitmap(), list.ChartAreaBitmap());
+    EXPECT_TRUE(same);
+    if (!same) {
+      series.ChartAreaBitmap().SaveToPng(OutputPath(std::string("series-") + c.Name + ".png"));
+      list.ChartAreaBitmap().SaveToPng(OutputPath(std::string("list-") + c.Name + ".png"));
+    }
+    if (x.size() > 1) EXPECT_GT(CountPixels(series.ChartAreaBitmap(), clRed), 0);
+  }
+}
+
+// Marks are drawn once per pixel position, for the samples that reach the
+// chart area only, which looks exactly like a mark at every sample.
+TEST(SeriesPicture, MarksLookLikeAMarkAtEverySample) {
+  std::vector<double> sortedX, sortedY;
+  RandomWalk(30000, -3, 4, 5, 400, sortedX, sortedY);
+  for (std::size_t i = 0; i < sortedX.size(); i += 301) sortedX[i] = NaN;
+  std::vector<double> unsortedX(sortedX.rbegin(), sortedX.rend()),
+      unsortedY(sortedY.rbegin(), sortedY.rend());
+  const struct {
+    const char* Name;
+    const std::vector<double>& X;
+    const std::vector<double>& Y;
+    std::uint8_t Style;
+  } cases[] = {{"sorted x with gaps", sortedX, sortedY, 3},
+               {"unsorted x", unsortedX, unsortedY, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPaintPlotix series, list;
+    for (TPaintPlotix* chart : {&series, &list}) {
+      chart->Start();
+      chart->SetDataColor(clBlue);
+    }
+    TDataSeries& marks = series.AddSeries();
+    marks.SetKind(skMarks);
+    marks.SetMarkStyle(c.Style);
+    marks.SetData(c.X, c.Y);
+    list.BeginUpdate();
+    for (std::size_t i = 0; i < c.X.size(); ++i)
+      if (std::isfinite(c.X[i]) && std::isfinite(c.Y[i])) list.AddMark(1, c.X[i], c.Y[i], c.Style);
+    list.EndUpdate();
+    const bool same = SameBits(series.ChartAreaBitmap(), list.ChartAreaBitmap());
+    EXPECT_TRUE(same);
+    EXPECT_GT(CountPixels(series.ChartAreaBitmap(), clBlue), 1000);
+    if (!same)
+      series.ChartAreaBitmap().SaveToPng(OutputPath(std::string("marks-") + c.Name + ".png"));
+  }
+}
+
+// Beyond the display list's coordinate limit the series still draws the true
+// line: every pixel it sets lies on the line between the far samples.
+TEST(SeriesPicture, FarSamplesDrawTheTrueLine) {
+  TPaintPlotix chart;
+  chart.Start();
+  const std::vector<double> x = {-300, 400}, y = {-150, 200};
+  TDataSeries& series = chart.AddSeries();
+  series.SetColor(clRed);
+  series.SetData(x, y);
+  chart.Paint();
+  SaveOnFailure guard(chart.ChartAreaBitmap(), "far-samples");
+  const auto pixel = [&](double vx, double vy, long double& px, long double& py) {
+    px = chart.KX(1) * vx + chart.DX(1);
+    py = chart.KY(1) * vy + chart.DY(1);
+  };
+  long double x0, y0, x1, y1;
+  pixel(x[0], y[0], x0, y0);
+  pixel(x[1], y[1], x1, y1);
+  ASSERT_LT(x0, -30000);
+  ASSERT_GT(x1, 30000);
+  TBitmap& area = chart.ChartAreaBitmap();
+  int drawn = 0;
+  for (int ay = 1; ay < area.Height() - 1; ++ay)
+    for (int ax = 1; ax < area.Width() - 1; ++ax) {
+      if (area.Canvas().Pixel(ax, ay) != clRed) continue;
+      ++drawn;
+      const long double px = ax + chart.MarginLeft(), py = ay + chart.MarginTop();
+      const long double distance =
+          std::fabs((x1 - x0) * (y0 - py) - (x0 - px) * (y1 - y0)) / std::hypot(x1 - x0, y1 - y0);
+      EXPECT_LE(distance, 1.0L) << ax << "," << ay;
+    }
+  EXPECT_GT(drawn, 100);
+}
+
+// ---- Fitting a layer to its data ----
+
+struct TFitCase {
+  const char* Name;
+  std::vector<double> X, Y;
+  double Margin;
+  bool LogX, LogY;
+  bool Kept;  // the ranges stay as they were
+  double XLow = 0, XHigh = 0, YLow = 0, YHigh = 0;
+};
+
+TEST(SeriesFit, RangesBecomeTheWidenedExtentOfTheData) {
+  const std::vector<TFitCase> cases = {
+      {"margin of the span", {0, 10}, {0, 100}, 0.05, false, false, false, -0.5, 10.5, -5, 105},
+      {"gaps and infinities ignored",
+       {1, NaN, 3, 2},
+       {2, 100, 4, Inf},
+       0,
+       false,
+       false,
+       false,
+       1,
+       3,
+       2,
+       4},
+      {"zero span: half the value, 1 around 0",
+       {3, 3},
+       {0, 0},
+       0.05,
+       false,
+       false,
+       false,
+       1.5,
+       4.5,
+       -1,
+       1},
+      {"negative single value", {-4}, {-4}, 0.1, false, false, false, -6, -2, -6, -2},
+      {"NaN margin counts as none", {0, 10}, {0, 1}, NaN, false, false, false, 0, 10, 0, 1},
+      {"logarithmic: non-positive ignored, widened by factors",
+       {0, 1, 2, 3},
+       {-1, 0, 10, 1000},
+       0.5,
+       false,
+       true,
+       false,
+       1.5,
+       3.5,
+       1,
+       10000},
+      {"logarithmic single value halved and doubled",
+       {100, 100},
+       {1, 4},
+       0,
+       true,
+       false,
+       false,
+       50,
+       200,
+       1,
+       4},
+      {"near the double limit stays finite",
+       {-1e308, 1e308},
+       {-1.7e308, 1.7e308},
+       0.05,
+       false,
+       false,
+       false,
+       -1.1e308,
+       1.1e308,
+       -DBL_MAX,
+       DBL_MAX},
+      {"no finite sample", {NaN, 1, Inf}, {1, NaN, 2}, 0.05, false, false, true},
+      {"logarithmic without a positive sample", {1, 2}, {-1, 0}, 0.05, false, true, true},
+      {"no samples", {}, {}, 0.05, false, false, true},
+  };
+  for (const TFitCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPaintPlotix chart;
+    chart.Start();
+    chart.SetLayerRanges(1, 7, 7, 9, 9);
+    chart.Scale1X()->SetLogarithmic(c.LogX);
+    chart.Scale1Y()->SetLogarithmic(c.LogY);
+    chart.AddSeries().SetData(c.X, c.Y);
+    // Neither a hidden series nor one of another layer counts.
+    TDataSeries& hidden = chart.AddSeries();
+    hidden.SetData(std::vector<double>{-1e6, 1e6}, std::vector<double>{-1e6, 1e6});
+    hidden.SetVisible(false);
+    chart.AddSeries(2).SetData(std::vector<double>{-1e6}, std::vector<double>{1e6});
+    chart.FitToData(1, c.Margin);
+    const TScaleProps& x = *chart.Scale1X();
+    const TScaleProps& y = *chart.Scale1Y();
+    const auto near = [](double expected) { return std::fabs(expected) * 1e-12; };
+    EXPECT_NEAR(x.RangeLow(), c.Kept ? 7 : c.XLow, near(c.XLow));
+    EXPECT_NEAR(x.RangeHigh(), c.Kept ? 9 : c.XHigh, near(c.XHigh));
+    EXPECT_NEAR(y.RangeLow(), c.Kept ? 7 : c.YLow, near(c.YLow));
+    EXPECT_NEAR(y.RangeHigh(), c.Kept ? 9 : c.YHigh, near(c.YHigh));
+  }
+}
+
+TEST(SeriesFit, ReversedAxesStayReversedAndCoupledLayersFollow) {
+  TPaintPlotix chart;
+  chart.Start();
+  chart.JointLayers()->SetXControlledBy(2, 1);
+  chart.SetLayerRanges(1, 10, 0, 0, 1);  // X reversed
+  chart.AddSeries().SetData(std::vector<double>{2, 4}, std::vector<double>{5, 6});
+  chart.FitToData(1, 0);
+  EXPECT_EQ(chart.Scale1X()->RangeLow(), 4);
+  EXPECT_EQ(chart.Scale1X()->RangeHigh(), 2);
+  EXPECT_EQ(chart.Scale1Y()->RangeLow(), 5);
+  EXPECT_EQ(chart.Scale2X()->RangeLow(), 4);
+  EXPECT_EQ(chart.Scale2X()->RangeHigh(), 2);
+
+  // A follower's X stays with its leader; its own Y fits.
+  chart.AddSeries(2).SetData(std::vector<double>{100, 200}, std::vector<double>{-3, 3});
+  chart.FitToData(2, 0);
+  EXPECT_EQ(chart.Scale2X()->RangeLow(), 4);
+  EXPECT_EQ(chart.Scale2Y()->RangeLow(), -3);
+  EXPECT_EQ(chart.Scale2Y()->RangeHigh(), 3);
+  chart.FitToData(0);  // no such layer: nothing happens
+  chart.FitToData(17);
+}
+
+// ---- Steps, marks, legend ----
+
+// Layer 1 spans 0..210 x 0..140, so that sample (x, y) lands on chart-area
+// pixel (x, 140 - y).
+class SeriesDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chart.Start();
+    chart.SetLayerRanges(1, 0, 0, 210, 140);
+  }
+  TColor At(int x, int y) { return chart.ChartAreaBitmap().Canvas().Pixel(x, 140 - y); }
+  TDataSeries& Add(TSeriesKind kind, TColor color, std::vector<double> x, std::vector<double> y) {
+    TDataSeries& series = chart.AddSeries();
+    series.SetKind(kind);
+    series.SetColor(color);
+    series.SetData(x, y);
+    return series;
+  }
+
+  TPaintPlotix chart;
+};
+
+TEST_F(SeriesDrawing, StepsMarksAndLegend) {
+  SaveOnFailure guard(chart.ChartAreaBitmap(), "steps-marks-legend");
+  Add(skSteps, clRed, {10, 40, 70}, {100, 80, 120}).SetName("steps");
+  Add(skMarks, clBlue, {100, 130, 130}, {40, 40, 40}).SetName("marks");
+  TDataSeries& both = Add(skLineMarks, clGreen, {150, 190}, {30, 30});
+  both.SetMarkStyle(4);  // a small diagonal cross
+  Add(skMarks, clTeal, {90}, {50}).SetMarkStyle('W');
+  chart.SetDataColor(clFuchsia);
+  chart.SetFillColor(clFuchsia);
+  chart.AddRect(1, 120, 140, 210, 60);  // under the legend
+  chart.SetShowLegend(true);
+
+  // Steps: the value holds until the next sample, then a vertical step.
+  EXPECT_EQ(At(25, 100), clRed);
+  EXPECT_EQ(At(40, 90), clRed);
+  EXPECT_EQ(At(55, 80), clRed);
+  EXPECT_EQ(At(70, 100), clRed);
+  EXPECT_NE(At(25, 90), clRed);
+  // Marks: a 7-pixel plus at every sample, no line between them.
+  for (const int mx : {100, 130}) {
+    for (int d = -3; d <= 3; ++d) {
+      EXPECT_EQ(At(mx + d, 40), clBlue) << mx << " " << d;
+      EXPECT_EQ(At(mx, 40 + d), clBlue) << mx << " " << d;
+    }
+    EXPECT_NE(At(mx + 1, 41), clBlue);
+  }
+  EXPECT_NE(At(115, 40), clBlue);
+  // A character mark is written in the series' colour: its glyph, blended
+  // into white, has less red than green.
+  int teal = 0;
+  for (int y = 80; y < 100; ++y)
+    for (int x = 80; x < 100; ++x) {
+      const TColor c = chart.ChartAreaBitmap().Canvas().Pixel(x, y);
+      teal += (c & 0xFF) + 20 < ((c >> 8) & 0xFF);
+    }
+  EXPECT_GT(teal, 10);
+  // Line and marks.
+  EXPECT_EQ(At(170, 30), clGreen);
+  EXPECT_EQ(At(151, 31), clGreen);
+  EXPECT_NE(At(170, 31), clGreen);
+
+  // The legend: an opaque framed box in the top right corner holding a
+  // sample of each named series and its name.
+  TBitmap& area = chart.ChartAreaBitmap();
+  const int right = area.Width() - 1 - 6;
+  EXPECT_EQ(area.Canvas().Pixel(right, 6), clBlack);
+  int left = right;
+  while (left > 0 && area.Canvas().Pixel(left - 1, 6) == clBlack) --left;
+  int bottom = 6;
+  while (area.Canvas().Pixel(right, bottom + 1) == clBlack) ++bottom;
+  ASSERT_LT(left, right - 40);
+  ASSERT_GT(bottom, 30);
+  EXPECT_EQ(CountPixels(area, clFuchsia, left, 6, right + 1, bottom + 1), 0);
+  EXPECT_EQ(area.Canvas().Pixel(left - 1, 7), clFuchsia);
+  EXPECT_GT(CountPixels(area, clRed, left, 6, right, bottom), 10);
+  EXPECT_GT(CountPixels(area, clBlue, left, 6, right, bottom), 6);
+  EXPECT_EQ(CountPixels(area, clGreen, left, 6, right, bottom), 0);       // it has no name
+  EXPECT_GT(CountPixels(area, clBlack, left + 1, 7, right, bottom), 20);  // the names
+}
+
+TEST_F(SeriesDrawing, LegendSitsInItsCorner) {
+  Add(skLine, clRed, {0, 210}, {70, 70}).SetName("a");
+  chart.SetShowLegend(true);
+  TBitmap& area = chart.ChartAreaBitmap();
+  const int r = area.Width() - 1 - 6, b = area.Height() - 1 - 6;
+  const struct {
+    TLegendCorner Corner;
+    int X, Y;
+  } corners[] = {
+      {lgTopLeft, 6, 6}, {lgTopRight, r, 6}, {lgBottomLeft, 6, b}, {lgBottomRight, r, b}};
+  for (const auto& c : corners) {
+    SCOPED_TRACE(EnumName(c.Corner));
+    chart.SetLegendCorner(c.Corner);
+    EXPECT_EQ(area.Canvas().Pixel(c.X, c.Y), clBlack);
+    EXPECT_EQ(CountPixels(area, clBlack, 7, 7, area.Width() - 7, area.Height() - 7) > 0, true);
+  }
+  chart.SetShowLegend(false);
+  EXPECT_EQ(CountPixels(area, clBlack, 2, 2, area.Width() - 2, area.Height() - 2), 0);
+}
+
+TEST_F(SeriesDrawing, OrderLayersAndMonochrome) {
+  chart.SetGridStyle(gsLines);
+  chart.SetGridColor(clLime);
+  chart.SetFillColor(clBlue);
+  chart.AddRect(1, 100, 80, 120, 60);
+  TDataSeries& series = Add(skLine, clRed, {0, 210}, {70, 70});
+  // Over the grid, under the display list.
+  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clLime, 1, 70, 210, 71), 0);
+  EXPECT_EQ(At(50, 70), clRed);
+  EXPECT_EQ(At(110, 70), clBlue);
+
+  TCanvas& area = chart.ChartAreaBitmap().Canvas();
+  chart.DrawDisplayList(area, 0, 0, true, 0);
+  EXPECT_EQ(At(50, 70), clBlack);
+
+  series.SetLayer(2);
+  chart.SetLayerRanges(2, 0, 0, 210, 140);
+  EXPECT_EQ(At(50, 70), clRed);
+  chart.SetLayerVisible(2, false);
+  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clRed), 0);
+}
+
+// ---- Repaints and the API's errors ----
+
+TEST(SeriesRepaint, EveryChangeRepaintsOnceOrOncePerUpdate) {
+  TCountingPlotix chart(nullptr);
+  chart.CreateWnd();
+  TDataSeries& series = chart.AddSeries();
+  EXPECT_EQ(chart.Paints, 0);  // empty and unnamed: nothing to show
+  series.Append(1, 2);
+  series.SetData(std::vector<double>{1, 2}, std::vector<double>{3, 4});
+  series.SetColor(clRed);
+  series.SetKind(skSteps);
+  EXPECT_EQ(chart.Paints, 4);
+  chart.SetShowLegend(true);
+  chart.SetLegendCorner(lgBottomLeft);
+  EXPECT_EQ(chart.Paints, 6);
+
+  chart.BeginUpdate();
+  for (int i = 0; i < 100; ++i) series.Append(i, i);
+  series.SetName("n");
+  chart.AddSeries(3).SetVisible(false);
+  chart.DeleteSeries(0);
+  chart.AddLine(1, 0, 0, 1, 1);
+  EXPECT_EQ(chart.Paints, 6);
+  chart.EndUpdate();
+  EXPECT_EQ(chart.Paints, 7);
+  chart.BeginUpdate();
+  chart.ClearSeries();
+  chart.EndUpdate();
+  EXPECT_EQ(chart.Paints, 8);
+
+  chart.SetAutoRedraw(false);
+  chart.AddSeries().Append(0, 0);
+  EXPECT_EQ(chart.Paints, 8);
+}
+
+TEST(SeriesApi, ErrorsChangeNothing) {
+  TCountingPlotix chart(nullptr);
+  chart.CreateWnd();
+  TDataSeries& series = chart.AddSeries(0);
+  EXPECT_EQ(series.Layer(), 1);
+  EXPECT_EQ(chart.AddSeries(17).Layer(), 16);
+  series.SetLayer(-5);
+  EXPECT_EQ(series.Layer(), 1);
+  series.SetLineWidth(0);
+  EXPECT_EQ(series.LineWidth(), 1);
+  series.SetData(std::vector<double>{1, 2}, std::vector<double>{3, 4});
+  const int paints = chart.Paints;
+
+  const std::vector<double> three = {1, 2, 3}, two = {1, 2};
+  EXPECT_THROW(series.Append(three, two), std::invalid_argument);
+  EXPECT_THROW(series.SetData(two, three), std::invalid_argument);
+  EXPECT_EQ(series.Count(), 2u);
+  EXPECT_EQ(series.Y(1), 4);
+  EXPECT_EQ(chart.Paints, paints);
+
+  EXPECT_EQ(chart.SeriesCount(), 2);
+  EXPECT_EQ(&chart.Series(0), &series);
+  EXPECT_THROW(chart.Series(2), std::out_of_range);
+  EXPECT_THROW(chart.Series(-1), std::out_of_range);
+  EXPECT_THROW(chart.DeleteSeries(2), std::out_of_range);
+  EXPECT_EQ(chart.SeriesCount(), 2);
+}
+
+// ---- Bad input ----
+
+struct TBadCase {
+  const char* Name;
+  std::vector<double> X, Y;
+  bool LogY = false;
+};
+
+// Whatever the samples, the chart paints, fits to finite ranges and draws
+// nothing outside its chart area, for every kind of series.
+TEST(SeriesBadInput, NoCrashNoNaNRangeNothingOutsideTheChartArea) {
+  std::vector<double> equal(1000, 0.5), backwards;
+  for (int i = 0; i < 1000; ++i) backwards.push_back(1 - i / 999.0);
+  const std::vector<TBadCase> cases = {
+      {"NaN and infinities", {0, NaN, 0.5, Inf, 1, -Inf, NaN}, {NaN, 0.3, Inf, 0.6, -Inf, 0.9, 1}},
+      {"near the double limit", {-1e308, 0, 1e308, 1.7e308}, {1e308, -1e308, 1.7e308, 0.5}},
+      {"logarithmic axis with non-positive samples",
+       {0, 0.2, 0.4, 0.6, 0.8, 1},
+       {-1, 0, 1e-300, 1, 5, -3},
+       true},
+      {"no samples", {}, {}},
+      {"one sample", {0.5}, {0.5}},
+      {"all samples equal", equal, equal},
+      {"x running backwards", backwards, equal},
+  };
+  for (const TBadCase& c : cases)
+    for (const TSeriesKind kind : {skLine, skSteps, skMarks, skLineMarks}) {
+      SCOPED_TRACE(std::string(c.Name) + " " + std::string(EnumName(kind)));
+      TPaintPlotix chart;
+      chart.Start();
+      if (c.LogY) {
+        chart.SetLayerRanges(1, 0, 0.1, 1, 10);
+        chart.Scale1Y()->SetLogarithmic(true);
+      }
+      TDataSeries& series = chart.AddSeries();
+      series.SetName("series");
+      series.SetKind(kind);
+      series.SetColor(clRed);
+      series.SetLineWidth(5);
+      series.SetData(c.X, c.Y);
+      chart.SetShowLegend(true);
+      chart.FitToData(1);
+      for (const double end : {chart.Scale1X()->RangeLow(), chart.Scale1X()->RangeHigh(),
+                               chart.Scale1Y()->RangeLow(), chart.Scale1Y()->RangeHigh()})
+        EXPECT_TRUE(std::isfinite(end));
+      if (c.LogY) EXPECT_GT(chart.Scale1Y()->RangeLow(), 0);
+
+      chart.Paint();
+      TBitmap& picture = chart.ControlBitmap();
+      const int width = picture.Width();
+      const std::vector<std::uint32_t> shown(picture.Bits(),
+                                             picture.Bits() + width * picture.Height());
+      series.SetVisible(false);
+      for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < width; ++x) {
+          const bool inside = x >= chart.ChartLeft() && x <= chart.ChartRight() &&
+                              y >= chart.ChartTop() && y <= chart.ChartBottom();
+          if (!inside && shown[y * width + x] != picture.Bits()[y * width + x]) {
+            ADD_FAILURE() << "drawn outside the chart area at " << x << "," << y;
+            return;
+          }
+        }
+    }
+}
+
+TEST(SeriesBadInput, DeletingWhilePaintingFromEventHandlers) {
+  TPaintPlotix chart;
+  chart.Start();
+  const TColor colors[] = {clRed, clBlue, clGreen, clFuchsia};
+  for (const TColor color : colors) {
+    TDataSeries& series = chart.AddSeries();
+    series.SetColor(color);
+    series.SetName("s");
+    series.SetData(std::vector<double>{0, 1}, std::vector<double>{0, 1});
+  }
+  chart.SetShowLegend(true);
+  chart.SetOnScalesRendered([&](TObject*, TCanvas&, int, int) {
+    if (chart.SeriesCount() == 4) chart.DeleteSeries(3);
+  });
+  chart.SetOnBeforeRenderData([&](TObject*, TCanvas&, int, int) {
+    if (chart.SeriesCount() == 3) chart.DeleteSeries(0);
+  });
+  chart.SetOnDataRendered([&](TObject*, TCanvas&, int, int) {
+    if (chart.SeriesCount() == 2 && chart.Series(0).Color() == clBlue) chart.ClearSeries();
+  });
+  chart.Paint();
+  EXPECT_EQ(chart.SeriesCount(), 0);
+  chart.SetOnDataRendered(nullptr);
+  chart.Paint();
+  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clRed), 0);
+  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clBlue), 0);
+}
+
+}  // namespace
