@@ -408,6 +408,9 @@ class TCustomPlotix : public TCustomControl {
   // Composes the picture and puts it on the window surface; nothing while
   // hidden (unless designed), loading or suspended.
   void Paint() override;
+  // The picture composed once: control bitmap, chart window, display list,
+  // overlay and presentation.
+  void PaintPass();
   // Draws the chart area's background onto surface at offset (x0, y0).
   virtual void DrawChartWindow(TCanvas& surface, int x0, int y0);
   // Draws grid, display-list items and text labels onto surface.
@@ -623,6 +626,8 @@ class TCustomPlotix : public TCustomControl {
   // Series deleted while a paint was under way, freed when it is done.
   std::vector<std::unique_ptr<TDataSeries>> FRetiredSeries;
   int FPaintDepth = 0;
+  // A paint was asked for while one was under way.
+  bool FRepaintWanted = false;
   bool FShowLegend = false;
   TLegendCorner FLegendCorner = lgTopRight;
   // What a series draws, kept between paints so that a paint allocates nothing.

@@ -2,6 +2,7 @@
 // display-list pass, and the cross-hair overlay that puts the frame on screen.
 
 #include <algorithm>
+#include <utility>
 
 #include "chart/plot/Plotix.h"
 
@@ -16,8 +17,25 @@ constexpr int AreaLimit = 30000;
 }  // namespace
 
 void TCustomPlotix::Paint() {
-  if ((!Visible() && !IsDesigning()) || IsLoading() || FPaintSuspended) return;
+  const auto mayPaint = [this] {
+    return (Visible() || IsDesigning()) && !IsLoading() && !FPaintSuspended;
+  };
+  if (!mayPaint()) return;
+  // A handler that changes something while the picture is composed asks for
+  // a paint inside this one. It runs once this pass is done, and only once, so
+  // a handler that changes something on every pass can neither recurse nor loop.
+  if (FPaintDepth > 0) {
+    FRepaintWanted = true;
+    return;
+  }
   const TPaintGuard guard(*this);
+  FRepaintWanted = false;
+  PaintPass();
+  if (std::exchange(FRepaintWanted, false) && mayPaint()) PaintPass();
+  FRepaintWanted = false;
+}
+
+void TCustomPlotix::PaintPass() {
   DrawControlBitmap(FControlBitmap->Canvas());
   DrawChartWindow(FChartAreaBitmap->Canvas(), 0, 0);
   DrawDisplayList(FChartAreaBitmap->Canvas(), 0, 0, false, 0);

@@ -637,4 +637,28 @@ TEST(SeriesBadInput, DeletingWhilePaintingFromEventHandlers) {
   EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clBlue), 0);
 }
 
+// A handler that changes the chart on every pass asks for a paint inside the
+// paint each time: that paint follows the pass once, and nothing recurses.
+TEST(SeriesBadInput, AHandlerThatChangesEveryPassRepaintsOnceAfterIt) {
+  TPaintPlotix chart;
+  chart.Start();
+  TDataSeries& series = chart.AddSeries();
+  series.SetColor(clRed);
+  series.SetData(std::vector<double>{0, 1}, std::vector<double>{0, 1});
+  chart.SetDataColor(clBlue);
+  chart.AddMoveTo(1, 0, 1);
+  chart.AddLineTo(1, 1, 0);
+  int passes = 0;
+  chart.SetOnBeforeRenderData([&](TObject*, TCanvas&, int, int) {
+    ++passes;
+    chart.ClearSeries();
+    chart.ClearItems();
+  });
+  chart.Paint();
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(chart.SeriesCount(), 0);
+  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clRed), 0);
+  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clBlue), 0);
+}
+
 }  // namespace
