@@ -1,14 +1,15 @@
-// The main of the benchmarks that compare with Qt's painter: text and
-// painting on images need a GUI application, but no display.
+// The main of the benchmarks that compare with Qt: text and painting on
+// images need an application object, and QCustomPlot's plot is a widget, but
+// none of them needs a display.
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

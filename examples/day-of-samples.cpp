@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
 
   TPlotix chart(nullptr);
   chart.SetBounds(0, 0, 800, 400);
-  chart.SetMarginBottom(50);                        // room for the date line
+  chart.SetMarginBottom(50);  // room for the date line
   chart.SetGridStyle(gsHorizLines);
-  chart.Scale1X()->SetLabelType(ftDateTime);        // clock labels with a date line
+  chart.SetGridColor(clSkyBlue);
+  chart.Scale1X()->SetLabelType(ftDateTime);  // clock labels with a date line
   chart.Scale1X()->DateFormat().SetDateForTime(dtOnePerDay);
   chart.Scale1Y()->SetCaption("°C");
   chart.CreateWnd();
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   temperature.SetName("outside");
   temperature.SetColor(clMaroon);
   temperature.SetData(time, celsius);
-  chart.FitToData(1);                               // both ranges, 5 % margin
+  chart.FitToData(1);  // both ranges, 5 % margin
   chart.SetShowLegend(true);
   chart.EndUpdate();
 

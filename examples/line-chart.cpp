@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
   TPlotix chart(nullptr);
   chart.SetBounds(0, 0, 640, 400);
   chart.SetGridStyle(gsHorizLines);
+  chart.SetGridColor(clSkyBlue);
   chart.SetLayerRanges(1, 0.0, -1.0, 10.0, 1.0);  // layer 1: x 0..10, y -1..1
-  chart.CreateWnd();                               // painting starts with the window
+  chart.CreateWnd();                              // painting starts with the window
 
-  chart.BeginUpdate();                             // many changes, one repaint
+  chart.BeginUpdate();  // many changes, one repaint
   TDataSeries& sine = chart.AddSeries(1);
   sine.SetName("sin x");
   sine.SetColor(clNavy);

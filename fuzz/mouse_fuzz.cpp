@@ -5,49 +5,28 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "chart/plot/Plotix.h"
+#include "fuzz/FuzzInput.h"
 
 using namespace plotix;
 
 namespace {
 
-class TInput {
- public:
-  TInput(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
-  bool Empty() const { return FPos >= FSize; }
-  std::uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
-  int Short() { return static_cast<std::int16_t>(Byte() | Byte() << 8); }
-  // Mostly near the control, sometimes at the ends of the integer range.
-  int Coordinate() {
-    const int v = Short();
-    if (v == INT16_MAX) return INT_MAX;
-    if (v == INT16_MIN) return INT_MIN;
-    return v / 64;
-  }
-
- private:
-  const std::uint8_t* FData;
-  std::size_t FSize;
-  std::size_t FPos = 0;
-};
-
-void CheckRanges(const TPlotix& chart) {
-  for (int n = 1; n <= TCustomPlotix::LayerCount; ++n) {
-    const TScaleProps* axes[] = {chart.XScaleProps(n), chart.YScaleProps(n)};
-    for (const TScaleProps* p : axes)
-      if (!std::isfinite(p->RangeLow()) || !std::isfinite(p->RangeHigh())) std::abort();
-  }
+// Mostly near the control, sometimes at the ends of the integer range.
+int Coordinate(TFuzzInput& in) {
+  const int v = in.Short();
+  if (v == INT16_MAX) return INT_MAX;
+  if (v == INT16_MIN) return INT_MIN;
+  return v / 64;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TInput in(data, size);
+  TFuzzInput in(data, size);
   TPlotix chart(nullptr);
   // Painting is what makes an input slow; the input switches it on when it wants it.
   chart.SetVisible(false);
@@ -70,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t kind = in.Byte();
     const TShiftState shift = TShiftState::FromBits(in.Byte() & 0x7F);
     const TMouseButton button = static_cast<TMouseButton>(in.Byte() % 3);
-    const int x = in.Coordinate();
-    const int y = in.Coordinate();
+    const int x = Coordinate(in);
+    const int y = Coordinate(in);
     try {
       switch (kind % 11) {
         case 0:

@@ -1,0 +1,230 @@
+// Data series beside the obvious alternatives, in one run. Run with
+// --benchmark_enable_random_interleaving=true and a few repetitions, and
+// compare the pairs by their ratio:
+//   WalkPaint/plotix : WalkPaint/qcustomplot   the window's chart with a 10^6-sample random walk
+//   PanStep/10000000 : PanStep/0                a pan move with 10^7 samples, with its paint
+//   PanStep/100000000 : PanStep/0               the same with 10^8 samples
+//   AppendOne/plotix : AppendOne/qcustomplot    10^6 samples appended one by one
+//   SetData/plotix : SetData/memcpy             10^6 samples replaced from two spans
+// PanStep/100000000 reports the series' bytes per sample; its peak memory is
+// that of the process running it alone (--benchmark_filter=PanStep/100000000).
+
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <QImage>
+#include <QMargins>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "chart/plot/Plotix.h"
+#include "platform/Bitmap.h"
+#include "tests/plot/WindowChart.h"
+
+using namespace plotix;
+
+namespace {
+
+constexpr int kWidth = 895, kHeight = 462;
+constexpr int kWalkSamples = 1000000;
+// Layer 1 of the window's chart: a fifth of a day across, 0..10 up.
+constexpr double kXHigh = 0.2, kYHigh = 10;
+
+// A random walk across layer 1, reflected to stay inside 0.5..9.5, with steps
+// scaled to the count so that every length wanders over the whole height.
+class TWalk {
+ public:
+  explicit TWalk(std::int64_t count) : FCount(count), FStep(20.0 / std::sqrt(double(count))) {}
+  void Next(std::int64_t i, double& x, double& y) {
+    FState ^= FState << 13;
+    FState ^= FState >> 7;
+    FState ^= FState << 17;
+    FY += FStep * (double(FState >> 11) * 0x1p-53 - 0.5);
+    if (FY > 9.5) FY = 19 - FY;
+    if (FY < 0.5) FY = 1 - FY;
+    x = kXHigh * double(i) / double(FCount);
+    y = FY;
+  }
+
+ private:
+  std::int64_t FCount;
+  double FStep;
+  std::uint64_t FState = 88172645463325252u;
+  double FY = 5;
+};
+
+struct TColumns {
+  std::vector<double> X, Y;
+};
+
+const TColumns& WalkColumns() {
+  static const TColumns columns = [] {
+    TColumns c;
+    c.X.resize(kWalkSamples);
+    c.Y.resize(kWalkSamples);
+    TWalk walk(kWalkSamples);
+    for (int i = 0; i < kWalkSamples; ++i) walk.Next(i, c.X[i], c.Y[i]);
+    return c;
+  }();
+  return columns;
+}
+
+// The window's chart with one series on layer 1 holding a walk of the given
+// length, appended in blocks as a recording arrives, so that no second copy
+// of the samples is ever held.
+std::unique_ptr<TPlotix> WindowChartWithWalk(std::int64_t count) {
+  auto chart = std::make_unique<TPlotix>(nullptr);
+  LoadWindowChart(*chart);
+  if (count == 0) return chart;
+  TDataSeries& series = chart->AddSeries(1);
+  series.SetColor(clNavy);
+  constexpr std::int64_t kBlock = 1 << 16;
+  std::vector<double> x(kBlock), y(kBlock);
+  TWalk walk(count);
+  chart->BeginUpdate();
+  for (std::int64_t first = 0; first < count; first += kBlock) {
+    const std::int64_t n = std::min(kBlock, count - first);
+    for (std::int64_t i = 0; i < n; ++i) walk.Next(first + i, x[i], y[i]);
+    series.Append(std::span<const double>(x.data(), n), std::span<const double>(y.data(), n));
+  }
+  chart->EndUpdate();
+  return chart;
+}
+
+void WalkPaint_plotix(benchmark::State& state) {
+  TPlotix chart(nullptr);
+  LoadWindowChart(chart);
+  const TColumns& walk = WalkColumns();
+  TDataSeries& series = chart.AddSeries(1);
+  series.SetColor(clNavy);
+  series.SetData(walk.X, walk.Y);
+  for (auto _ : state) {
+    chart.SendPaint();
+    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
+  }
+}
+
+// The same picture drawn by QCustomPlot: plot area where the window's chart
+// area is, the same ranges, one graph with its default adaptive sampling,
+// nothing antialiased, painted into an image through its own painter.
+void WalkPaint_qcustomplot(benchmark::State& state) {
+  QCustomPlot plot;
+  plot.resize(kWidth, kHeight);
+  plot.setNotAntialiasedElements(QCP::aeAll);
+  plot.axisRect()->setAutoMargins(QCP::msNone);
+  plot.axisRect()->setMargins(QMargins(100, 20, 20, 40));
+  plot.xAxis->setRange(0, kXHigh);
+  plot.yAxis->setRange(0, kYHigh);
+  const TColumns& walk = WalkColumns();
+  QCPGraph* graph = plot.addGraph();
+  graph->setAdaptiveSampling(true);
+  graph->setPen(QPen(Qt::darkBlue, 0));
+  graph->setData(QVector<double>(walk.X.begin(), walk.X.end()),
+                 QVector<double>(walk.Y.begin(), walk.Y.end()), true);
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QCPPainter painter(&image);
+    plot.toPainter(&painter, kWidth, kHeight);
+    painter.end();
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+
+// The window's chart panned as the window pans it (layers 1 and 2 from the
+// start of the drag, one paint per move), with a walk of state.range(0)
+// samples on layer 1. The charts stay built across repetitions.
+void PanStep(benchmark::State& state) {
+  static std::map<std::int64_t, std::unique_ptr<TPlotix>> charts;
+  std::unique_ptr<TPlotix>& chart = charts[state.range(0)];
+  if (!chart) {
+    chart = WindowChartWithWalk(state.range(0));
+    chart->SetMouseAction(maPan);
+    chart->SetMouseAffectsLayer(2, true);
+  }
+  chart->SendMouseDown(mbLeft, {ssLeft}, 400, 200);
+  chart->SendMouseMove({ssLeft}, 400, 200);
+  int step = 0;
+  for (auto _ : state) {
+    step = step % 100 + 1;
+    chart->SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
+    benchmark::DoNotOptimize(chart->WindowSurface().Bits());
+  }
+  chart->SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+  if (chart->SeriesCount() > 0) {
+    const TDataSeries& series = chart->Series(0);
+    state.counters["bytes_per_sample"] =
+        double(series.Samples().MemoryBytes()) / double(std::max<std::size_t>(series.Count(), 1));
+  }
+}
+
+void AppendOne_plotix(benchmark::State& state) {
+  const TColumns& walk = WalkColumns();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto chart = std::make_unique<TPlotix>(nullptr);
+    TDataSeries& series = chart->AddSeries(1);
+    state.ResumeTiming();
+    chart->BeginUpdate();
+    for (int i = 0; i < kWalkSamples; ++i) series.Append(walk.X[i], walk.Y[i]);
+    chart->EndUpdate();
+    benchmark::DoNotOptimize(series.Count());
+    state.PauseTiming();
+    chart.reset();
+    state.ResumeTiming();
+  }
+}
+
+void AppendOne_qcustomplot(benchmark::State& state) {
+  const TColumns& walk = WalkColumns();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto plot = std::make_unique<QCustomPlot>();
+    QCPGraph* graph = plot->addGraph();
+    state.ResumeTiming();
+    for (int i = 0; i < kWalkSamples; ++i) graph->addData(walk.X[i], walk.Y[i]);
+    benchmark::DoNotOptimize(graph->dataCount());
+    state.PauseTiming();
+    plot.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Replacing the samples of a series that already holds as many.
+void SetData_plotix(benchmark::State& state) {
+  const TColumns& walk = WalkColumns();
+  TPlotix chart(nullptr);
+  TDataSeries& series = chart.AddSeries(1);
+  series.SetData(walk.X, walk.Y);
+  for (auto _ : state) {
+    series.SetData(walk.X, walk.Y);
+    benchmark::DoNotOptimize(series.Count());
+  }
+}
+
+void SetData_memcpy(benchmark::State& state) {
+  const TColumns& walk = WalkColumns();
+  std::vector<double> x(kWalkSamples), y(kWalkSamples);
+  for (auto _ : state) {
+    std::memcpy(x.data(), walk.X.data(), kWalkSamples * sizeof(double));
+    std::memcpy(y.data(), walk.Y.data(), kWalkSamples * sizeof(double));
+    benchmark::DoNotOptimize(x.data());
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(WalkPaint_plotix)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkPaint_qcustomplot)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanStep)->Arg(0)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AppendOne_plotix)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppendOne_qcustomplot)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetData_plotix)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetData_memcpy)->Unit(benchmark::kMillisecond);
