@@ -42,17 +42,10 @@ constexpr std::uint8_t FirstCharacterMark = 52;
 // axis cannot show (NaN, <= LogFloor on a logarithmic axis) or one outside
 // low..high.
 bool MapValue(const TAxisTransform& t, double v, int low, int high, int& pixel) {
-  long double p;
-  if (t.Logarithmic) {
-    if (!(v > LogFloor)) return false;
-    p = t.K * std::log(static_cast<long double>(v)) + t.D;
-  } else {
-    p = t.K * v + t.D;
-  }
-  const double f = ToDouble(p);
-  if (!(f >= low - 1.0 && f <= high + 1.0)) return false;
-  pixel = static_cast<int>(std::nearbyint(f));
-  return pixel >= low && pixel <= high;
+  const double f = MapToPixel(t, v);
+  if (!(f >= low && f <= high)) return false;
+  pixel = static_cast<int>(f);
+  return true;
 }
 
 // A mark in the pen colour; a character mark is written in the canvas font,

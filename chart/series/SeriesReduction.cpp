@@ -493,6 +493,8 @@ void TSeriesPolylines::Clear() {
   RunStarts.clear();
 }
 
+double MapToPixel(const TAxisTransform& t, double v) { return Pixel(Map(t, v)); }
+
 void ReduceSeries(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
                   TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out) {
   out.Clear();

@@ -38,6 +38,11 @@ struct TSeriesPolylines {
 
 enum TReduceShape : std::uint8_t { rsLine, rsSteps };
 
+// The pixel a value lands on, rounded as the chart rounds it, as a double so
+// that far positions compare (an infinity beyond the double range); NaN for a
+// value the axis cannot show.
+double MapToPixel(const TAxisTransform& t, double v);
+
 // The polylines that draw the series in the control pixel columns
 // columnLow..columnHigh (both included) exactly as drawing every sample
 // would: for a solid 1-pixel line the canvas draws the same pixels inside
