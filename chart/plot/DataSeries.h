@@ -11,6 +11,7 @@
 
 #include "chart/base/Enums.h"
 #include "chart/series/SampleColumns.h"
+#include "chart/series/SeriesReduction.h"
 #include "platform/Canvas.h"
 #include "platform/Color.h"
 
@@ -74,6 +75,9 @@ class TDataSeries {
 
   TCustomPlotix& FChart;
   TSampleColumns FSamples;
+  // What the last paint learnt about the columns; painting only reads the
+  // series otherwise.
+  mutable TReductionMemo FMemo;
   std::string FName;
   int FLayer = 1;
   TColor FColor = clBlack;

@@ -238,7 +238,8 @@ void TCustomPlotix::DrawOneSeries(TCanvas& surface, const TDataSeries& series, l
     // A wide pen reaches into the chart area from columns beside it.
     const long long reach = series.LineWidth() / 2 + 1;
     ReduceSeries(series.Samples(), x, y, series.Kind() == skSteps ? rsSteps : rsLine,
-                 ClampToInt(ChartLeft() - reach), ClampToInt(ChartRight() + reach), FSeriesLines);
+                 ClampToInt(ChartLeft() - reach), ClampToInt(ChartRight() + reach), FSeriesLines,
+                 &series.FMemo);
     pen.SetWidth(series.LineWidth());
     pen.SetStyle(series.LineStyle());
     // The gaps of a styled line show what lies beneath.

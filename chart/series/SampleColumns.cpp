@@ -1,6 +1,7 @@
 #include "chart/series/SampleColumns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -12,20 +13,16 @@ namespace {
 using TBlock = TSampleColumns::TBlock;
 constexpr std::size_t BlockSize = std::size_t{1} << TSampleColumns::BlockBits;
 
-// Ties keep the earlier sample.
-TBlock Merge(const TBlock& a, const TBlock& b, const double* y) {
-  TBlock r{a.MinY, a.MaxY, a.HasGap || b.HasGap};
-  if (b.MinY != TSampleColumns::NoSample) {
-    if (r.MinY == TSampleColumns::NoSample || y[b.MinY] < y[r.MinY]) r.MinY = b.MinY;
-    if (r.MaxY == TSampleColumns::NoSample || y[b.MaxY] > y[r.MaxY]) r.MaxY = b.MaxY;
-  }
-  return r;
-}
+constexpr double Inf = std::numeric_limits<double>::infinity();
 
-TBlock IndexBlock(const double* x, const double* y, std::size_t first) {
+struct TIndexed {
+  TBlock Block;
+  bool Gap;
+};
+
+TIndexed IndexBlock(const double* x, const double* y, std::size_t first) {
   // Without gaps (the usual case): the extremes in four lanes, so that no
-  // comparison waits for the one before, then where they first occur; the
-  // block is in the cache by then.
+  // comparison waits for the one before.
   double los[4], his[4];
   unsigned infinite = 0;
   for (int k = 0; k < 4; ++k) los[k] = his[k] = y[first];
@@ -36,42 +33,47 @@ TBlock IndexBlock(const double* x, const double* y, std::size_t first) {
       los[k] = v < los[k] ? v : los[k];
       his[k] = v > his[k] ? v : his[k];
     }
-  const bool finite = infinite == 0;
-  double lo = std::min(std::min(los[0], los[1]), std::min(los[2], los[3]));
-  double hi = std::max(std::max(his[0], his[1]), std::max(his[2], his[3]));
-  TBlock b{TSampleColumns::NoSample, TSampleColumns::NoSample, !finite};
-  if (finite) {
-    std::size_t i = first;
-    while (y[i] != lo) ++i;
-    b.MinY = static_cast<std::uint32_t>(i);
-    for (i = first; y[i] != hi;) ++i;
-    b.MaxY = static_cast<std::uint32_t>(i);
-    return b;
-  }
+  if (infinite == 0)
+    return {{std::min(std::min(los[0], los[1]), std::min(los[2], los[3])),
+             std::max(std::max(his[0], his[1]), std::max(his[2], his[3]))},
+            false};
+  TBlock b{Inf, -Inf};
   for (std::size_t i = first; i < first + BlockSize; ++i) {
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) continue;
-    if (b.MinY == TSampleColumns::NoSample) {
-      b.MinY = b.MaxY = static_cast<std::uint32_t>(i);
-      lo = hi = y[i];
-    } else if (y[i] < lo) {
-      lo = y[i];
-      b.MinY = static_cast<std::uint32_t>(i);
-    } else if (y[i] > hi) {
-      hi = y[i];
-      b.MaxY = static_cast<std::uint32_t>(i);
-    }
+    b.MinY = std::min(b.MinY, y[i]);
+    b.MaxY = std::max(b.MaxY, y[i]);
   }
-  return b;
+  return {b, true};
 }
 
 }  // namespace
+
+void TSampleColumns::TLevel::Push(const TBlock& block, bool gap) {
+  if (Blocks.size() % 64 == 0) Gaps.push_back(0);
+  Gaps.back() |= std::uint64_t{gap} << (Blocks.size() % 64);
+  Blocks.push_back(block);
+}
+
+void TSampleColumns::TLevel::Resize(std::size_t count) {
+  if (count >= Blocks.size()) return;
+  Blocks.resize(count);
+  Gaps.resize((count + 63) / 64);
+  if (count % 64 != 0) Gaps.back() &= (std::uint64_t{1} << (count % 64)) - 1;
+}
+
+std::size_t TSampleColumns::TLevel::MemoryBytes() const {
+  return Blocks.capacity() * sizeof(TBlock) + Gaps.capacity() * sizeof(std::uint64_t);
+}
+
+std::uint64_t TSampleColumns::NewGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 void TSampleColumns::Check(std::size_t x, std::size_t y) const {
   if (x != y)
     throw std::invalid_argument("sample columns of different lengths: " + std::to_string(x) +
                                 " x values, " + std::to_string(y) + " y values");
-  // Indexes are 32 bits wide, with one value kept for "no sample".
-  if (x > NoSample - 1 - Count()) TooMany();
 }
 
 void TSampleColumns::Append(std::span<const double> x, std::span<const double> y) {
@@ -84,8 +86,11 @@ void TSampleColumns::Assign(std::span<const double> x, std::span<const double> y
   Clear();
   FX.reserve(x.size());
   FY.reserve(y.size());
-  for (std::size_t blocks = x.size() / BlockSize; blocks > 0; blocks /= 2)
-    FLevels.emplace_back().reserve(blocks);
+  for (std::size_t blocks = x.size() / BlockSize; blocks > 0; blocks /= 2) {
+    TLevel& level = FLevels.emplace_back();
+    level.Blocks.reserve(blocks);
+    level.Gaps.reserve((blocks + 63) / 64);
+  }
   AppendUnchecked(x, y);
 }
 
@@ -114,10 +119,10 @@ void TSampleColumns::AppendUnchecked(std::span<const double> x, std::span<const 
 }
 
 void TSampleColumns::Truncate(std::size_t count) noexcept {
+  FGeneration = NewGeneration();
   FX.resize(std::min(count, FX.size()));
   FY.resize(std::min(count, FY.size()));
-  for (std::size_t k = 0; k < FLevels.size(); ++k)
-    FLevels[k].resize(std::min(FLevels[k].size(), count >> (BlockBits + k)));
+  for (std::size_t k = 0; k < FLevels.size(); ++k) FLevels[k].Resize(count >> (BlockBits + k));
 }
 
 void TSampleColumns::NoteX(std::span<const double> x) {
@@ -140,27 +145,28 @@ void TSampleColumns::NoteX(std::span<const double> x) {
   }
 }
 
-void TSampleColumns::TooMany() {
-  throw std::length_error("a series holds at most 4294967294 samples");
-}
-
 void TSampleColumns::Extend() {
   if (FLevels.empty()) FLevels.emplace_back();
   const std::size_t blocks = FX.size() / BlockSize;
-  while (FLevels[0].size() < blocks)
-    FLevels[0].push_back(IndexBlock(FX.data(), FY.data(), FLevels[0].size() * BlockSize));
-  for (std::size_t k = 0; FLevels[k].size() >= 2; ++k) {
+  while (FLevels[0].Size() < blocks) {
+    const TIndexed b = IndexBlock(FX.data(), FY.data(), FLevels[0].Size() * BlockSize);
+    FLevels[0].Push(b.Block, b.Gap);
+  }
+  for (std::size_t k = 0; FLevels[k].Size() >= 2; ++k) {
     if (k + 1 == FLevels.size()) FLevels.emplace_back();
-    std::vector<TBlock>& lower = FLevels[k];
-    std::vector<TBlock>& upper = FLevels[k + 1];
-    while (2 * upper.size() + 2 <= lower.size()) {
-      const std::size_t j = 2 * upper.size();
-      upper.push_back(Merge(lower[j], lower[j + 1], FY.data()));
+    const TLevel& lower = FLevels[k];
+    TLevel& upper = FLevels[k + 1];
+    while (2 * upper.Size() + 2 <= lower.Size()) {
+      const std::size_t j = 2 * upper.Size();
+      const TBlock &a = lower.Blocks[j], &b = lower.Blocks[j + 1];
+      upper.Push({std::min(a.MinY, b.MinY), std::max(a.MaxY, b.MaxY)},
+                 lower.HasGap(j) || lower.HasGap(j + 1));
     }
   }
 }
 
 void TSampleColumns::Clear() {
+  FGeneration = NewGeneration();
   FX.clear();
   FY.clear();
   FLevels.clear();
@@ -192,8 +198,8 @@ bool TSampleColumns::Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, 
 
 std::size_t TSampleColumns::MemoryBytes() const {
   std::size_t bytes = sizeof(*this) + (FX.capacity() + FY.capacity()) * sizeof(double) +
-                      FLevels.capacity() * sizeof(std::vector<TBlock>);
-  for (const std::vector<TBlock>& level : FLevels) bytes += level.capacity() * sizeof(TBlock);
+                      FLevels.capacity() * sizeof(TLevel);
+  for (const TLevel& level : FLevels) bytes += level.MemoryBytes();
   return bytes;
 }
 

@@ -12,19 +12,28 @@ namespace plotix {
 
 // Samples (x, y) as two columns of doubles (16 bytes a sample), with what the
 // reduction needs to answer a pixel column in O(log n): whether x is sorted,
-// and a min/max index over blocks of 2^k samples (at most 2 bytes a sample in
-// all). A sample whose x or y is not finite is a gap.
+// and a min/max index over blocks of 2^k samples that holds the values
+// themselves, so that a query reads no sample (about 1 byte a sample in all).
+// A sample whose x or y is not finite is a gap.
 class TSampleColumns {
  public:
-  // One node of the index: the samples of its block with the smallest and the
-  // largest y among those with finite x and y (NoSample when there is none),
-  // and whether the block holds a gap.
+  // One node of the index: the smallest and the largest y of its block among
+  // the samples with finite x and y (+inf and -inf when there is none).
   struct TBlock {
-    std::uint32_t MinY;
-    std::uint32_t MaxY;
-    bool HasGap;
+    double MinY;
+    double MaxY;
+    bool Empty() const { return MinY > MaxY; }
   };
-  static constexpr std::uint32_t NoSample = UINT32_MAX;
+  // One level of the index: its blocks, and a bit for each that holds a gap.
+  struct TLevel {
+    std::vector<TBlock> Blocks;
+    std::vector<std::uint64_t> Gaps;
+    std::size_t Size() const { return Blocks.size(); }
+    bool HasGap(std::size_t j) const { return (Gaps[j / 64] >> (j % 64)) & 1; }
+    void Push(const TBlock& block, bool gap);
+    void Resize(std::size_t count);
+    std::size_t MemoryBytes() const;
+  };
   // The smallest blocks hold 2^BlockBits samples; level k of the index holds
   // blocks of 2^(BlockBits + k) samples, complete blocks only.
   static constexpr int BlockBits = 5;
@@ -32,7 +41,6 @@ class TSampleColumns {
   // Amortised constant time; a NaN x leaves the sortedness alone. Running
   // out of memory throws and changes nothing.
   void Append(double x, double y) {
-    if (FX.size() >= NoSample - 1) TooMany();
     FX.push_back(x);
     try {
       FY.push_back(y);
@@ -57,18 +65,22 @@ class TSampleColumns {
   // above 1e-100, per axis); false when there is none.
   bool Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, double& xHigh, double& yLow,
               double& yHigh) const;
+  // Changes whenever samples already held change or go (appending leaves it),
+  // and differs between any two columns that were ever changed: what was
+  // learnt from samples with the same generation still holds.
+  std::uint64_t Generation() const { return FGeneration; }
   // Bytes held, index included (for the benchmarks' bytes per sample).
   std::size_t MemoryBytes() const;
 
-  // The index, for the reduction: Levels()[k][j] covers the samples
+  // The index, for the reduction: Levels()[k].Blocks[j] covers the samples
   // [j << (BlockBits + k), (j + 1) << (BlockBits + k)).
-  const std::vector<std::vector<TBlock>>& Levels() const { return FLevels; }
+  const std::vector<TLevel>& Levels() const { return FLevels; }
   const double* XData() const { return FX.data(); }
   const double* YData() const { return FY.data(); }
 
  private:
+  static std::uint64_t NewGeneration();
   void Check(std::size_t x, std::size_t y) const;
-  [[noreturn]] static void TooMany();
   void AppendUnchecked(std::span<const double> x, std::span<const double> y);
   // Keeps the sortedness up to date with x values just appended.
   void NoteX(std::span<const double> x);
@@ -79,7 +91,8 @@ class TSampleColumns {
 
   std::vector<double> FX;
   std::vector<double> FY;
-  std::vector<std::vector<TBlock>> FLevels;
+  std::vector<TLevel> FLevels;
+  std::uint64_t FGeneration = NewGeneration();
   bool FSortedX = true;
   // The last x that is not NaN, -inf before the first.
   double FLastX = -std::numeric_limits<double>::infinity();

@@ -44,7 +44,14 @@ long double Map(const TAxisTransform& t, double v) {
 double Pixel(long double f) {
   if (f > DBL_MAX) return Inf;
   if (f < -DBL_MAX) return -Inf;
-  return std::nearbyint(static_cast<double>(f));
+  const double d = static_cast<double>(f);
+#if FLT_EVAL_METHOD == 0
+  // Adding 1.5 * 2^52 leaves no bits below the units, so the sum is rounded
+  // to an integer as nearbyint rounds (in the current rounding mode), and
+  // taking it away again is exact. No library call on the hot path.
+  if (std::fabs(d) < 0x1p51) return (d + 0x1.8p52) - 0x1.8p52;
+#endif
+  return std::nearbyint(d);
 }
 
 // Collects polylines, cutting every segment against the box.
@@ -57,16 +64,16 @@ class TCutter {
 
   void Point(long double x, long double y) {
     const long double x0 = FPrevX, y0 = FPrevY;
-    const bool hadPrev = FHasPrev;
+    const bool hadPrev = FHasPrev, in0 = FPrevInside;
+    const bool in1 = Inside(x, y);
     FHasPrev = true;
     FPrevX = x;
     FPrevY = y;
-    const bool in1 = Inside(x, y);
+    FPrevInside = in1;
     if (!hadPrev) {
       if (in1) Push(x, y, true);
       return;
     }
-    const bool in0 = Inside(x0, y0);
     if (in0 && in1) {
       Push(x, y, false);
       return;
@@ -111,21 +118,25 @@ class TCutter {
   TSeriesPolylines& FOut;
   long double FLeft, FRight;
   bool FHasPrev = false;
+  bool FPrevInside = false;
   long double FPrevX = 0, FPrevY = 0;
 };
 
-// The smallest and largest y of a range of samples, and whether it may hold a
-// gap.
+// The smallest and largest finite y of a range of samples (+inf and -inf when
+// there is none), and whether it may hold a gap.
 struct TRange {
-  std::uint32_t MinY = TSampleColumns::NoSample;
-  std::uint32_t MaxY = TSampleColumns::NoSample;
+  double MinY = Inf;
+  double MaxY = -Inf;
   bool Gap = false;
 };
+
+}  // namespace
 
 class TReducer {
  public:
   TReducer(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
-           TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out)
+           TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out,
+           TReductionMemo* memo)
       : FSamples(samples),
         FXs(samples.XData()),
         FYs(samples.YData()),
@@ -136,14 +147,30 @@ class TReducer {
         FLow(columnLow),
         FHigh(columnHigh),
         FSign(x.K < 0 ? -1 : 1),
-        FCut(out, columnLow - Margin, columnHigh + Margin) {}
+        FCut(out, columnLow - Margin, columnHigh + Margin),
+        FMemo(memo) {}
 
   void Run() {
-    if (FN == 0) return;
-    if (FSamples.SortedX())
+    if (FN == 0 || !FSamples.SortedX()) {
+      if (FMemo) FMemo->Clear();
+      if (FN > 0) RunUnsorted();
+      return;
+    }
+    if (!FMemo) {
       RunSorted();
-    else
-      RunUnsorted();
+      return;
+    }
+    const TReduceShape shape = FSteps ? rsSteps : rsLine;
+    if (FMemo->FGeneration != FSamples.Generation() || FMemo->FShape != shape ||
+        FMemo->FLogarithmic != FTy.Logarithmic)
+      FMemo->FColumns.clear();
+    FMemo->FNext.clear();
+    RunSorted();
+    std::swap(FMemo->FColumns, FMemo->FNext);
+    FMemo->FNext.clear();
+    FMemo->FGeneration = FSamples.Generation();
+    FMemo->FShape = shape;
+    FMemo->FLogarithmic = FTy.Logarithmic;
   }
 
  private:
@@ -160,7 +187,8 @@ class TReducer {
     return !std::isfinite(x) || !std::isfinite(y) || (FTx.Logarithmic && x <= LogFloor) ||
            (FTy.Logarithmic && y <= LogFloor);
   }
-  double SamplePixelY(std::size_t i) const { return Pixel(Map(FTy, FYs[i])); }
+  double ValuePixelY(double y) const { return Pixel(Map(FTy, y)); }
+  double SamplePixelY(std::size_t i) const { return ValuePixelY(FYs[i]); }
   double PixelY(std::size_t v) const { return SamplePixelY(YIndex(v)); }
   // Where a point that is no gap lies along the order in which sorted
   // samples run through the columns: its column, negated on a reversed axis.
@@ -199,6 +227,23 @@ class TReducer {
     return lo;
   }
 
+  // The same, for an answer expected near `guess` (in lo..hi): the two points
+  // around it first, which usually settle it, then doubling steps away from it.
+  std::size_t SearchNear(std::size_t lo, std::size_t hi, std::size_t guess, double r) const {
+    if (guess <= lo || guess >= hi) return GallopBound(lo, hi, r);
+    std::size_t top = guess - 1;
+    std::size_t j = Drawn(top, hi);
+    if (j < hi && Rank(j) < r) return GallopBound(j + 1, hi, r);
+    // The answer is at most top: doubling steps down.
+    for (std::size_t step = 1;; step *= 2) {
+      if (top - lo <= step) return LowerBound(lo, top, r);
+      const std::size_t probe = top - step;
+      j = Drawn(probe, top);
+      if (j < top && Rank(j) < r) return LowerBound(j + 1, top, r);
+      top = probe;
+    }
+  }
+
   void RunSorted() {
     const double rLow = FSign > 0 ? FLow : -static_cast<double>(FHigh);
     const double rHigh = FSign > 0 ? FHigh : -static_cast<double>(FLow);
@@ -206,6 +251,9 @@ class TReducer {
     const std::size_t first = LowerBound(0, count, rLow);
     const std::size_t end = LowerBound(first, count, rHigh + 1);
     if (first > 0 && !Gap(first - 1)) FCut.Point(RealX(first - 1), RealY(first - 1));
+    // Neighbouring columns usually hold about as many points, and after a
+    // small move of the view, the ones they held before.
+    std::size_t width = 0;
     for (std::size_t v = first; v < end;) {
       if (Gap(v)) {
         FCut.Break();
@@ -213,8 +261,10 @@ class TReducer {
         continue;
       }
       const double r = Rank(v);
-      const std::size_t e = GallopBound(v + 1, end, r + 1);
-      Column(v, e, static_cast<int>(FSign * r));
+      const TReductionMemo::TColumn* known = Remembered(v);
+      const std::size_t e = SearchNear(v + 1, end, known ? known->End : v + width, r + 1);
+      width = e - v;
+      Column(v, e, static_cast<int>(FSign * r), known && known->End == e ? known : nullptr);
       v = e;
     }
     if (end < count) {
@@ -228,9 +278,12 @@ class TReducer {
   // Min, max and gaps of the line's points [v, e), answered from the samples
   // they use (for steps a few more, which can only report a gap too many).
   TRange Query(std::size_t v, std::size_t e) const {
-    const std::size_t a = YIndex(v), b = FSteps ? (e + 1) / 2 : e;
+    return QuerySamples(YIndex(v), FSteps ? (e + 1) / 2 : e);
+  }
+
+  // The same for the samples [a, b).
+  TRange QuerySamples(std::size_t a, std::size_t b) const {
     TRange r;
-    double low = Inf, high = -Inf;
     auto samples = [&](std::size_t from, std::size_t to) {
       for (std::size_t i = from; i < to; ++i) {
         const double x = FXs[i], y = FYs[i];
@@ -238,14 +291,8 @@ class TReducer {
           r.Gap = true;
           continue;
         }
-        if (y < low || r.MinY == TSampleColumns::NoSample) {
-          low = y;
-          r.MinY = static_cast<std::uint32_t>(i);
-        }
-        if (y > high || r.MaxY == TSampleColumns::NoSample) {
-          high = y;
-          r.MaxY = static_cast<std::uint32_t>(i);
-        }
+        r.MinY = std::min(r.MinY, y);
+        r.MaxY = std::max(r.MaxY, y);
       }
     };
     const std::size_t headEnd = std::min(b, (a + Block - 1) / Block * Block);
@@ -253,33 +300,27 @@ class TReducer {
     samples(a, headEnd);
     samples(tailStart, b);
     const auto& levels = FSamples.Levels();
-    auto block = [&](const TSampleColumns::TBlock& node) {
-      r.Gap = r.Gap || node.HasGap;
-      if (node.MinY == TSampleColumns::NoSample) return;
-      if (r.MinY == TSampleColumns::NoSample || FYs[node.MinY] < low) {
-        low = FYs[node.MinY];
-        r.MinY = node.MinY;
-      }
-      if (r.MaxY == TSampleColumns::NoSample || FYs[node.MaxY] > high) {
-        high = FYs[node.MaxY];
-        r.MaxY = node.MaxY;
-      }
+    auto block = [&](const TSampleColumns::TLevel& level, std::size_t j) {
+      r.Gap = r.Gap || level.HasGap(j);
+      r.MinY = std::min(r.MinY, level.Blocks[j].MinY);
+      r.MaxY = std::max(r.MaxY, level.Blocks[j].MaxY);
     };
     std::size_t lo = headEnd / Block, hi = tailStart / Block;
     for (std::size_t k = 0; lo < hi; ++k, lo /= 2, hi /= 2) {
-      if (lo & 1) block(levels[k][lo++]);
-      if (hi & 1) block(levels[k][--hi]);
+      if (lo & 1) block(levels[k], lo++);
+      if (hi & 1) block(levels[k], --hi);
     }
-    if (r.MinY == TSampleColumns::NoSample || (FTy.Logarithmic && low <= LogFloor)) r.Gap = true;
+    if (r.MinY > r.MaxY || (FTy.Logarithmic && r.MinY <= LogFloor)) r.Gap = true;
     return r;
   }
 
   // The last of the samples [a, b) whose pixel row is not q, or None.
   std::size_t LastOtherRow(std::size_t a, std::size_t b, double q) const {
     const auto& levels = FSamples.Levels();
-    auto allAtQ = [&](const TSampleColumns::TBlock& node) {
-      return node.MinY != TSampleColumns::NoSample && !node.HasGap &&
-             SamplePixelY(node.MinY) == q && SamplePixelY(node.MaxY) == q;
+    auto allAtQ = [&](const TSampleColumns::TLevel& level, std::size_t j) {
+      const TSampleColumns::TBlock& node = level.Blocks[j];
+      return !node.Empty() && !level.HasGap(j) && ValuePixelY(node.MinY) == q &&
+             ValuePixelY(node.MaxY) == q;
     };
     std::size_t k = b;
     std::size_t level = 0;
@@ -294,7 +335,7 @@ class TReducer {
           if (SamplePixelY(k - 1) != q) return k - 1;
         return None;
       }
-      if (!allAtQ(levels[level][k / size - 1])) {
+      if (!allAtQ(levels[level], k / size - 1)) {
         if (level > 0) {
           --level;
           continue;
@@ -309,34 +350,86 @@ class TReducer {
   }
 
   // The stretch v..w (inclusive, w > v) in column c, without a gap, from the index.
-  void Indexed(std::size_t v, std::size_t w, int c, const TRange& range) {
+  // A whole column's stretch may use what the memo knows of it (`known`) and
+  // tell the memo what it learns (`learnt`).
+  void Indexed(std::size_t v, std::size_t w, int c, const TRange& range,
+               const TReductionMemo::TColumn* known = nullptr,
+               TReductionMemo::TColumn* learnt = nullptr) {
     const double q = PixelY(w);
-    auto within = [&](const TRange& r, bool ends) {
-      const double p1 = SamplePixelY(r.MinY), p2 = SamplePixelY(r.MaxY);
-      return ends ? std::min(p1, p2) <= q && q <= std::max(p1, p2)
-                  : std::min(p1, p2) < q && q < std::max(p1, p2);
-    };
     // Rows on both sides of q (the usual case): a run crosses it.
-    bool covered = within(range, false);
-    if (!covered) {
-      // The samples the points v..w-1 use; for steps the last of them may be w's own.
-      const std::size_t end = YIndex(w) + (FSteps && w % 2 == 1 ? 1 : 0);
-      const std::size_t other = LastOtherRow(YIndex(v), end, q);
-      // The trailing run at q starts after the last point that uses sample `other`.
-      if (other != None)
-        covered = within(Query(v, (FSteps ? std::min(2 * other + 1, w - 1) : other) + 1), true);
-    }
+    bool covered = Within(range, q, false);
+    if (!covered) covered = LastRowCovered(v, w, q, known, learnt);
     Emit(v, w, c, range.MinY, range.MaxY, covered);
   }
 
+  // Whether the rows of a range hold q, or with `ends` false lie on both sides of it.
+  bool Within(const TRange& r, double q, bool ends) const {
+    const double p1 = ValuePixelY(r.MinY), p2 = ValuePixelY(r.MaxY);
+    return ends ? std::min(p1, p2) <= q && q <= std::max(p1, p2)
+                : std::min(p1, p2) < q && q < std::max(p1, p2);
+  }
+
+  // Whether a run of the stretch v..w before its trailing run at the row q of
+  // w passes q. Known from the memo when the samples after the one it names
+  // still lie on q and that one does not; those cost three mappings instead
+  // of a walk back over the samples.
+  bool LastRowCovered(std::size_t v, std::size_t w, double q, const TReductionMemo::TColumn* known,
+                      TReductionMemo::TColumn* learnt) {
+    // The samples the points v..w-1 use; for steps the last of them may be w's own.
+    const std::size_t end = YIndex(w) + (FSteps && w % 2 == 1 ? 1 : 0);
+    auto allOnQ = [&](const TRange& r) {
+      return r.MinY > r.MaxY || (ValuePixelY(r.MinY) == q && ValuePixelY(r.MaxY) == q);
+    };
+    std::size_t other;
+    TRange tail, before;
+    if (known && known->Other != None && allOnQ({known->TailMinY, known->TailMaxY}) &&
+        SamplePixelY(known->Other) != q) {
+      other = known->Other;
+      tail = {known->TailMinY, known->TailMaxY};
+      before = {known->BeforeMinY, known->BeforeMaxY};
+    } else {
+      other = LastOtherRow(YIndex(v), end, q);
+      if (other == None) return false;
+      // The trailing run at q starts after the last point that uses sample `other`.
+      before = Query(v, (FSteps ? std::min(2 * other + 1, w - 1) : other) + 1);
+      if (learnt) tail = QuerySamples(other + 1, end);
+    }
+    if (learnt) {
+      learnt->Other = other;
+      learnt->TailMinY = tail.MinY;
+      learnt->TailMaxY = tail.MaxY;
+      learnt->BeforeMinY = before.MinY;
+      learnt->BeforeMaxY = before.MaxY;
+    }
+    return Within(before, q, true);
+  }
+
+  // What the memo knows of the column starting at point v, if anything.
+  const TReductionMemo::TColumn* Remembered(std::size_t v) {
+    if (!FMemo) return nullptr;
+    const std::vector<TReductionMemo::TColumn>& known = FMemo->FColumns;
+    while (FKnown < known.size() && known[FKnown].First < v) ++FKnown;
+    return FKnown < known.size() && known[FKnown].First == v ? &known[FKnown] : nullptr;
+  }
+
   // Every stretch without a gap among the points [v, e) of column c: a long
-  // one from the index, a short one sample by sample.
-  void Column(std::size_t v, std::size_t e, int c) {
+  // one from the index (or from what the memo knows of these points), a
+  // short one sample by sample.
+  void Column(std::size_t v, std::size_t e, int c, const TReductionMemo::TColumn* known) {
     if (e - v > 2 * Block) {
       // The usual column holds no gap at all.
-      const TRange range = Query(v, e);
+      const TRange range = known ? TRange{known->MinY, known->MaxY, known->Gap} : Query(v, e);
+      TReductionMemo::TColumn* learnt = nullptr;
+      if (FMemo) {
+        learnt = &FMemo->FNext.emplace_back();
+        learnt->First = v;
+        learnt->End = e;
+        learnt->MinY = range.MinY;
+        learnt->MaxY = range.MaxY;
+        learnt->Gap = range.Gap;
+      }
       if (!range.Gap) {
-        Indexed(v, e - 1, c, range);
+        Indexed(v, e - 1, c, range, known, learnt);
         return;
       }
     }
@@ -365,17 +458,16 @@ class TReducer {
       return v;
     }
     const auto& levels = FSamples.Levels();
-    auto mayHold = [&](const TSampleColumns::TBlock& node) {
-      const bool none = node.MinY == TSampleColumns::NoSample;
-      if (gap)
-        return none || node.HasGap || (FTy.Logarithmic && FYs[node.MinY] <= LogFloor);
-      return !none && !(FTy.Logarithmic && FYs[node.MaxY] <= LogFloor);
+    auto mayHold = [&](const TSampleColumns::TLevel& level, std::size_t j) {
+      const TSampleColumns::TBlock& node = level.Blocks[j];
+      if (gap) return level.HasGap(j) || (FTy.Logarithmic && node.MinY <= LogFloor);
+      return !node.Empty() && !(FTy.Logarithmic && node.MaxY <= LogFloor);
     };
     std::size_t level = 0;
     while (v < e) {
       const std::size_t size = Block << level;
       const std::size_t j = v / size;
-      if (level < levels.size() && j < levels[level].size() && !mayHold(levels[level][j])) {
+      if (level < levels.size() && j < levels[level].Size() && !mayHold(levels[level], j)) {
         v = (j + 1) * size;
         if (level + 1 < levels.size() && v % (2 * size) == 0) ++level;
         continue;
@@ -415,20 +507,22 @@ class TReducer {
     // Emit takes the samples of the smallest and largest value; in pixels
     // they are the lowest and highest row or, on a reversed axis, the reverse.
     const bool reversed = FTy.K < 0;
-    Emit(v, w, c, YIndex(reversed ? highAt : lowAt), YIndex(reversed ? lowAt : highAt), covered);
+    Emit(v, w, c, FYs[YIndex(reversed ? highAt : lowAt)], FYs[YIndex(reversed ? lowAt : highAt)],
+         covered);
   }
 
   // Draws the stretch v..w of column c: its first and last point as they are,
-  // between them a vertical path over the rows of the samples minY and maxY
+  // between them a vertical path over the rows of the values minY and maxY
   // that leaves out the last row unless `covered`.
-  void Emit(std::size_t v, std::size_t w, int c, std::size_t minY, std::size_t maxY,
-            bool covered) {
-    FCut.Point(RealX(v), RealY(v));
+  void Emit(std::size_t v, std::size_t w, int c, double minY, double maxY, bool covered) {
+    const long double yv = RealY(v);
+    FCut.Point(RealX(v), yv);
     if (w == v) return;
-    long double lowY = Map(FTy, FYs[minY]), highY = Map(FTy, FYs[maxY]);
+    long double lowY = Map(FTy, minY), highY = Map(FTy, maxY);
     if (FTy.K < 0) std::swap(lowY, highY);
-    const double low = Pixel(lowY), high = Pixel(highY), q = PixelY(w);
-    double at = PixelY(v);
+    const long double yw = RealY(w);
+    const double low = Pixel(lowY), high = Pixel(highY), q = Pixel(yw);
+    double at = Pixel(yv);
     auto via = [&](long double y) {
       if (Pixel(y) == at) return;
       at = Pixel(y);
@@ -443,7 +537,7 @@ class TReducer {
       via(lowY);
       via(highY);
     }
-    FCut.Point(RealX(w), RealY(w));
+    FCut.Point(RealX(w), yw);
   }
 
   // ---- Unsorted x: one pass, merging neighbours in the same column.
@@ -484,24 +578,32 @@ class TReducer {
   int FLow, FHigh;
   int FSign;
   TCutter FCut;
+  TReductionMemo* FMemo;
+  // Where Remembered looks next.
+  std::size_t FKnown = 0;
 };
-
-}  // namespace
 
 void TSeriesPolylines::Clear() {
   Points.clear();
   RunStarts.clear();
 }
 
+void TReductionMemo::Clear() {
+  FColumns.clear();
+  FNext.clear();
+  FGeneration = 0;
+}
+
 double MapToPixel(const TAxisTransform& t, double v) { return Pixel(Map(t, v)); }
 
 void ReduceSeries(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
-                  TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out) {
+                  TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out,
+                  TReductionMemo* memo) {
   out.Clear();
   columnLow = std::clamp(columnLow, -ColumnLimit, ColumnLimit);
   columnHigh = std::clamp(columnHigh, -ColumnLimit, ColumnLimit);
   if (columnLow > columnHigh) return;
-  TReducer(samples, x, y, shape, columnLow, columnHigh, out).Run();
+  TReducer(samples, x, y, shape, columnLow, columnHigh, out, memo).Run();
 }
 
 }  // namespace plotix

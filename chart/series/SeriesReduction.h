@@ -38,6 +38,38 @@ struct TSeriesPolylines {
 
 enum TReduceShape : std::uint8_t { rsLine, rsSteps };
 
+// What one reduction of a series learnt about its pixel columns, for the next
+// reduction of the same samples: when the view only moves (a pan), most columns
+// hold the same samples as before, and their extremes need not be looked up
+// again. A memo serves one series; it forgets what no longer holds by itself.
+class TReductionMemo {
+ public:
+  void Clear();
+
+ private:
+  friend class TReducer;
+  // The points First..End-1 of a column: the extremes of their samples and
+  // whether they hold a gap; when the row of the last point was an extreme,
+  // the last sample on another row (Other), the extremes of the samples
+  // after it, and of the samples of the points before the trailing run.
+  struct TColumn {
+    std::size_t First = 0;
+    std::size_t End = 0;
+    double MinY = 0;
+    double MaxY = 0;
+    bool Gap = false;
+    std::size_t Other = SIZE_MAX;
+    double TailMinY = 0, TailMaxY = 0;
+    double BeforeMinY = 0, BeforeMaxY = 0;
+  };
+  std::uint64_t FGeneration = 0;
+  TReduceShape FShape = rsLine;
+  bool FLogarithmic = false;
+  // Ordered by First, as the columns were met.
+  std::vector<TColumn> FColumns;
+  std::vector<TColumn> FNext;
+};
+
 // The pixel a value lands on, rounded as the chart rounds it, as a double so
 // that far positions compare (an infinity beyond the double range); NaN for a
 // value the axis cannot show.
@@ -50,7 +82,10 @@ double MapToPixel(const TAxisTransform& t, double v);
 // holds until the next sample). Sorted x costs O(columns x log n); unsorted x
 // one pass over the samples. Points far outside are cut in real arithmetic so
 // that every coordinate fits an int and the visible part stays the true line.
+// A memo, when given, makes a reduction after a small move of the view cost
+// about what the columns cost, whatever the samples; the result is the same.
 void ReduceSeries(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
-                  TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out);
+                  TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out,
+                  TReductionMemo* memo = nullptr);
 
 }  // namespace plotix

@@ -41,9 +41,10 @@ bool SameIndex(const TSampleColumns& a, const TSampleColumns& b) {
   for (std::size_t k = 0; k < a.Levels().size(); ++k) {
     const auto& la = a.Levels()[k];
     const auto& lb = b.Levels()[k];
-    if (la.size() != lb.size()) return false;
-    for (std::size_t j = 0; j < la.size(); ++j)
-      if (la[j].MinY != lb[j].MinY || la[j].MaxY != lb[j].MaxY || la[j].HasGap != lb[j].HasGap)
+    if (la.Size() != lb.Size()) return false;
+    for (std::size_t j = 0; j < la.Size(); ++j)
+      if (la.Blocks[j].MinY != lb.Blocks[j].MinY || la.Blocks[j].MaxY != lb.Blocks[j].MaxY ||
+          la.HasGap(j) != lb.HasGap(j))
         return false;
   }
   return true;
@@ -67,11 +68,11 @@ TEST(SampleColumns, GrowingOneByOneOrInPiecesGivesTheSameIndex) {
     EXPECT_EQ(s->Y(4321), c.Y[4321]);
   }
 
-  // Every block names its smallest and largest finite sample and knows its gaps.
+  // Every block holds its smallest and largest finite y and knows its gaps.
   const auto& levels = whole.Levels();
   ASSERT_GE(levels.size(), 10u);
   for (std::size_t k = 0; k < levels.size(); ++k)
-    for (std::size_t j = 0; j < levels[k].size(); ++j) {
+    for (std::size_t j = 0; j < levels[k].Size(); ++j) {
       const std::size_t size = std::size_t{1} << (TSampleColumns::BlockBits + k);
       double lo = Inf, hi = -Inf;
       bool gap = false;
@@ -83,11 +84,10 @@ TEST(SampleColumns, GrowingOneByOneOrInPiecesGivesTheSameIndex) {
         lo = std::min(lo, c.Y[i]);
         hi = std::max(hi, c.Y[i]);
       }
-      const TSampleColumns::TBlock& b = levels[k][j];
-      ASSERT_EQ(b.HasGap, gap) << k << " " << j;
-      ASSERT_EQ(c.Y[b.MinY], lo) << k << " " << j;
-      ASSERT_EQ(c.Y[b.MaxY], hi) << k << " " << j;
-      ASSERT_TRUE(b.MinY >= j * size && b.MaxY < (j + 1) * size);
+      const TSampleColumns::TBlock& b = levels[k].Blocks[j];
+      ASSERT_EQ(levels[k].HasGap(j), gap) << k << " " << j;
+      ASSERT_EQ(b.MinY, lo) << k << " " << j;
+      ASSERT_EQ(b.MaxY, hi) << k << " " << j;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -369,3 +370,41 @@ TEST(SeriesReduction, NothingToDraw) {
 }
 
 }  // namespace
+
+// What a memo keeps between reductions never changes one: the view panned by
+// whole and part pixels and zoomed, the samples grown and replaced.
+TEST(SeriesReduction, AMemoChangesNothing) {
+  for (const TData kind : {dWalk, dFlat, dDropout})
+    for (const TAxes& axes : AxesVariants)
+      for (const TReduceShape shape : {rsLine, rsSteps}) {
+        TSeriesData d = Make(kind, 200000, 1, 40 + kind);
+        ToLogarithmic(d, axes.XLog, axes.YLog, 41);
+        TSampleColumns samples;
+        samples.Assign(d.X, d.Y);
+        TReductionMemo memo;
+        TSeriesPolylines fresh, remembered;
+        TAxisTransform tx = XAxis(axes), ty = YAxis(axes);
+        const std::string name = std::to_string(kind) + "_" + axes.Name +
+                                 (shape == rsSteps ? "_steps" : "_line");
+        auto same = [&](const std::string& step) {
+          ReduceSeries(samples, tx, ty, shape, 0, Width - 1, fresh);
+          ReduceSeries(samples, tx, ty, shape, 0, Width - 1, remembered, &memo);
+          EXPECT_TRUE(fresh.Points == remembered.Points && fresh.RunStarts == remembered.RunStarts)
+              << name << " " << step;
+        };
+        same("first");
+        for (const double shift : {1.0, 0.5, 3.0, -2.25, 0.0, 7.0, 1e-9}) {
+          tx.D += shift;
+          ty.D -= shift / 2;
+          same("pan " + std::to_string(shift));
+        }
+        tx.K *= 1.01L;
+        same("zoom");
+        const std::vector<double> more(5000, 1.0);
+        samples.Append(more, more);
+        same("append");
+        std::reverse(d.Y.begin(), d.Y.end());
+        samples.Assign(d.X, d.Y);
+        same("replace");
+      }
+}
