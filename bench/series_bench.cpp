@@ -163,35 +163,30 @@ void PanStep(benchmark::State& state) {
   }
 }
 
+// Appending into a series emptied before, whose memory is in place: the
+// fresh pages of a first fill cost the same for both (16 bytes a sample), and
+// on a virtual machine their faults would drown what appending costs.
 void AppendOne_plotix(benchmark::State& state) {
   const TColumns& walk = WalkColumns();
+  TPlotix chart(nullptr);
+  TDataSeries& series = chart.AddSeries(1);
   for (auto _ : state) {
-    state.PauseTiming();
-    auto chart = std::make_unique<TPlotix>(nullptr);
-    TDataSeries& series = chart->AddSeries(1);
-    state.ResumeTiming();
-    chart->BeginUpdate();
+    chart.BeginUpdate();
+    series.Clear();
     for (int i = 0; i < kWalkSamples; ++i) series.Append(walk.X[i], walk.Y[i]);
-    chart->EndUpdate();
+    chart.EndUpdate();
     benchmark::DoNotOptimize(series.Count());
-    state.PauseTiming();
-    chart.reset();
-    state.ResumeTiming();
   }
 }
 
 void AppendOne_qcustomplot(benchmark::State& state) {
   const TColumns& walk = WalkColumns();
+  QCustomPlot plot;
+  QCPGraph* graph = plot.addGraph();
   for (auto _ : state) {
-    state.PauseTiming();
-    auto plot = std::make_unique<QCustomPlot>();
-    QCPGraph* graph = plot->addGraph();
-    state.ResumeTiming();
+    graph->data()->clear();
     for (int i = 0; i < kWalkSamples; ++i) graph->addData(walk.X[i], walk.Y[i]);
     benchmark::DoNotOptimize(graph->dataCount());
-    state.PauseTiming();
-    plot.reset();
-    state.ResumeTiming();
   }
 }
 

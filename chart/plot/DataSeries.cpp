@@ -12,11 +12,6 @@ TDataSeries::TDataSeries(TCustomPlotix& chart, int layer)
 
 void TDataSeries::Changed() { FChart.SeriesChanged(); }
 
-void TDataSeries::Append(double x, double y) {
-  FSamples.Append(x, y);
-  Changed();
-}
-
 void TDataSeries::Append(std::span<const double> x, std::span<const double> y) {
   FSamples.Append(x, y);
   Changed();

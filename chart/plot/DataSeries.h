@@ -29,7 +29,7 @@ class TDataSeries {
   // A NaN in x or y is a gap: the line ends at the last finite sample and
   // starts again at the next one. x need not be sorted; sorted x draws fastest.
 
-  void Append(double x, double y);
+  void Append(double x, double y);  // inline, in Plotix.h
   // Spans of different lengths raise std::invalid_argument and change nothing.
   void Append(std::span<const double> x, std::span<const double> y);
   void SetData(std::span<const double> x, std::span<const double> y);

@@ -539,7 +539,13 @@ class TCustomPlotix : public TCustomControl {
   // Repaints the owner of the list and all its users.
   void ItemsChanged();
   // Repaints this chart, or marks the open update bracket.
-  void SeriesChanged();
+  // Inline, as appending one sample at a time calls it for every sample.
+  void SeriesChanged() {
+    if (FUpdateDepth > 0)
+      FSeriesChangedInUpdate = true;
+    else
+      AutoRepaint();
+  }
   // Draws one series with the transforms of its layer.
   void DrawOneSeries(TCanvas& surface, const TDataSeries& series, long long dx, long long dy,
                      bool monochrome);
@@ -675,5 +681,12 @@ class TPlotix : public TCustomPlotix {
   // The properties stored settings name, in declaration order.
   const TPropertyList* PublishedProperties() const override;
 };
+
+// Here, where the chart is complete, so that appending one sample at a time
+// costs no call.
+inline void TDataSeries::Append(double x, double y) {
+  FSamples.Append(x, y);
+  FChart.SeriesChanged();
+}
 
 }  // namespace plotix

@@ -161,13 +161,6 @@ void TCustomPlotix::ClearSeries() {
   SeriesChanged();
 }
 
-void TCustomPlotix::SeriesChanged() {
-  if (FUpdateDepth > 0)
-    FSeriesChangedInUpdate = true;
-  else
-    AutoRepaint();
-}
-
 void TCustomPlotix::FitToData(int layer, double margin) {
   if (!IsLayer(layer)) return;
   const TScaleProps& xProps = *FLayers[layer - 1].XProps;

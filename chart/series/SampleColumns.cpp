@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plotix {
 namespace {
 
@@ -20,25 +24,78 @@ struct TIndexed {
   bool Gap;
 };
 
-TIndexed IndexBlock(const double* x, const double* y, std::size_t first) {
-  // Without gaps (the usual case): the extremes in four lanes, so that no
-  // comparison waits for the one before.
-  double los[4], his[4];
-  unsigned infinite = 0;
-  for (int k = 0; k < 4; ++k) los[k] = his[k] = y[first];
-  for (std::size_t i = first; i < first + BlockSize; i += 4)
-    for (std::size_t k = 0; k < 4; ++k) {
-      const double v = y[i + k];
-      infinite |= !(x[i + k] - x[i + k] == 0) | !(v - v == 0);
-      los[k] = v < los[k] ? v : los[k];
-      his[k] = v > his[k] ? v : his[k];
+struct TScan {
+  TBlock Block;
+  bool Finite;
+  // The smallest difference of an x from the one before it (or from `lastX`).
+  double Step;
+};
+
+// One block of samples in a single pass: whether all is finite (x - x is 0
+// exactly for finite x), the extremes of y, and the smallest step of x; with
+// Copy, the samples copied to toX and toY on the way. The extremes and the
+// step mean something only for a finite block.
+template <bool Copy>
+TScan ScanBlock(const double* x, const double* y, double* toX, double* toY, double lastX) {
+#if defined(__SSE2__)
+  // Two vectors of two lanes each, so that no operation waits for the one before.
+  __m128d lo0 = _mm_set1_pd(y[0]), lo1 = lo0, hi0 = lo0, hi1 = lo0;
+  __m128d bad0 = _mm_setzero_pd(), bad1 = bad0;
+  __m128d step0 = _mm_set1_pd(Inf), step1 = step0;
+  for (std::size_t i = 0; i < BlockSize; i += 4) {
+    const __m128d x0 = _mm_loadu_pd(x + i), x1 = _mm_loadu_pd(x + i + 2);
+    const __m128d y0 = _mm_loadu_pd(y + i), y1 = _mm_loadu_pd(y + i + 2);
+    if constexpr (Copy) {
+      _mm_storeu_pd(toX + i, x0);
+      _mm_storeu_pd(toX + i + 2, x1);
+      _mm_storeu_pd(toY + i, y0);
+      _mm_storeu_pd(toY + i + 2, y1);
     }
-  if (infinite == 0)
-    return {{std::min(std::min(los[0], los[1]), std::min(los[2], los[3])),
-             std::max(std::max(his[0], his[1]), std::max(his[2], his[3]))},
-            false};
+    bad0 = _mm_add_pd(bad0, _mm_add_pd(_mm_sub_pd(x0, x0), _mm_sub_pd(y0, y0)));
+    bad1 = _mm_add_pd(bad1, _mm_add_pd(_mm_sub_pd(x1, x1), _mm_sub_pd(y1, y1)));
+    lo0 = _mm_min_pd(lo0, y0);
+    lo1 = _mm_min_pd(lo1, y1);
+    hi0 = _mm_max_pd(hi0, y0);
+    hi1 = _mm_max_pd(hi1, y1);
+    if (i + 4 < BlockSize) {
+      step0 = _mm_min_pd(step0, _mm_sub_pd(_mm_loadu_pd(x + i + 1), x0));
+      step1 = _mm_min_pd(step1, _mm_sub_pd(_mm_loadu_pd(x + i + 3), x1));
+    }
+  }
+  double lanes[2], bad[2], los[2], his[2];
+  _mm_storeu_pd(lanes, _mm_min_pd(step0, step1));
+  _mm_storeu_pd(bad, _mm_add_pd(bad0, bad1));
+  _mm_storeu_pd(los, _mm_min_pd(lo0, lo1));
+  _mm_storeu_pd(his, _mm_max_pd(hi0, hi1));
+  double step = std::min({lanes[0], lanes[1], x[0] - lastX});
+  for (std::size_t i = BlockSize - 4; i + 1 < BlockSize; ++i) step = std::min(step, x[i + 1] - x[i]);
+  return {{std::min(los[0], los[1]), std::max(his[0], his[1])}, bad[0] + bad[1] == 0, step};
+#else
+  TBlock b{y[0], y[0]};
+  double bad = 0, step = x[0] - lastX;
+  for (std::size_t i = 0; i < BlockSize; ++i) {
+    if constexpr (Copy) {
+      toX[i] = x[i];
+      toY[i] = y[i];
+    }
+    bad += (x[i] - x[i]) + (y[i] - y[i]);
+    b.MinY = std::min(b.MinY, y[i]);
+    b.MaxY = std::max(b.MaxY, y[i]);
+    if (i > 0) step = std::min(step, x[i] - x[i - 1]);
+  }
+  return {b, bad == 0, step};
+#endif
+}
+
+// The block of samples from `first` (a block never crosses the end of a
+// segment).
+TIndexed IndexBlock(const TValueColumn& xs, const TValueColumn& ys, std::size_t first) {
+  const double* x = xs.At(first);
+  const double* y = ys.At(first);
+  const TScan scan = ScanBlock<false>(x, y, nullptr, nullptr, -Inf);
+  if (scan.Finite) return {scan.Block, false};
   TBlock b{Inf, -Inf};
-  for (std::size_t i = first; i < first + BlockSize; ++i) {
+  for (std::size_t i = 0; i < BlockSize; ++i) {
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) continue;
     b.MinY = std::min(b.MinY, y[i]);
     b.MaxY = std::max(b.MaxY, y[i]);
@@ -84,10 +141,11 @@ void TSampleColumns::Append(std::span<const double> x, std::span<const double> y
 void TSampleColumns::Assign(std::span<const double> x, std::span<const double> y) {
   Check(x.size(), y.size());
   Clear();
-  FX.reserve(x.size());
-  FY.reserve(y.size());
-  for (std::size_t blocks = x.size() / BlockSize; blocks > 0; blocks /= 2) {
-    TLevel& level = FLevels.emplace_back();
+  FX.Reserve(x.size());
+  FY.Reserve(y.size());
+  std::size_t k = 0;
+  for (std::size_t blocks = x.size() / BlockSize; blocks > 0; blocks /= 2, ++k) {
+    TLevel& level = k < FLevels.size() ? FLevels[k] : FLevels.emplace_back();
     level.Blocks.reserve(blocks);
     level.Gaps.reserve((blocks + 63) / 64);
   }
@@ -99,17 +157,29 @@ void TSampleColumns::AppendUnchecked(std::span<const double> x, std::span<const 
   const bool sorted = FSortedX;
   const double lastX = FLastX;
   try {
-    // In pieces that stay in the cache, so that the index and the sortedness
-    // are built from values the copy has just brought in.
-    constexpr std::size_t Piece = 64 * BlockSize;
     for (std::size_t done = 0; done < x.size();) {
-      const std::size_t take = std::min(Piece - FX.size() % BlockSize, x.size() - done);
-      FX.insert(FX.end(), x.begin() + done, x.begin() + done + take);
-      FY.insert(FY.end(), y.begin() + done, y.begin() + done + take);
-      NoteX(x.subspan(done, take));
-      done += take;
+      // As much as fits in the segments in use, where both columns end alike.
+      std::size_t fits = 0;
+      double* const toX = FX.Room(x.size() - done, fits);
+      double* const toY = FY.Room(fits, fits);
+      const std::span<const double> px = x.subspan(done, fits), py = y.subspan(done, fits);
+      // Copied as they are up to the end of a block begun before, and after
+      // the last whole block; whole blocks are copied and indexed in one pass.
+      const std::size_t at = Count();
+      const std::size_t head = std::min(fits, (BlockSize - at % BlockSize) % BlockSize);
+      const std::size_t blocks = (fits - head) / BlockSize;
+      const std::size_t tail = head + blocks * BlockSize;
+      std::copy_n(px.data(), head, toX);
+      std::copy_n(py.data(), head, toY);
+      Commit(px.first(head));
       Extend();
+      AppendBlocks(px.data() + head, py.data() + head, toX + head, toY + head, blocks);
+      std::copy(px.begin() + tail, px.end(), toX + tail);
+      std::copy(py.begin() + tail, py.end(), toY + tail);
+      Commit(px.subspan(tail));
+      done += fits;
     }
+    Extend();
   } catch (...) {
     Truncate(count);
     FSortedX = sorted;
@@ -118,10 +188,42 @@ void TSampleColumns::AppendUnchecked(std::span<const double> x, std::span<const 
   }
 }
 
+void TSampleColumns::Commit(std::span<const double> x) {
+  if (x.empty()) return;
+  FX.Commit(x.size());
+  FY.Commit(x.size());
+  NoteX(x);
+}
+
+void TSampleColumns::AppendBlocks(const double* x, const double* y, double* toX, double* toY,
+                                  std::size_t blocks) {
+  if (blocks == 0) return;
+  if (FLevels.empty()) FLevels.emplace_back();
+  TLevel& bottom = FLevels[0];
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const TScan scan = ScanBlock<true>(x, y, toX, toY, FLastX);
+    FX.Commit(BlockSize);
+    FY.Commit(BlockSize);
+    if (scan.Finite) {
+      if (scan.Step < 0) FSortedX = false;
+      FLastX = x[BlockSize - 1];
+      bottom.Push(scan.Block, false);
+    } else {
+      NoteX({x, BlockSize});
+      const TIndexed indexed = IndexBlock(FX, FY, bottom.Size() * BlockSize);
+      bottom.Push(indexed.Block, indexed.Gap);
+    }
+    x += BlockSize;
+    y += BlockSize;
+    toX += BlockSize;
+    toY += BlockSize;
+  }
+}
+
 void TSampleColumns::Truncate(std::size_t count) noexcept {
   FGeneration = NewGeneration();
-  FX.resize(std::min(count, FX.size()));
-  FY.resize(std::min(count, FY.size()));
+  FX.Truncate(count);
+  FY.Truncate(count);
   for (std::size_t k = 0; k < FLevels.size(); ++k) FLevels[k].Resize(count >> (BlockBits + k));
 }
 
@@ -147,15 +249,18 @@ void TSampleColumns::NoteX(std::span<const double> x) {
 
 void TSampleColumns::Extend() {
   if (FLevels.empty()) FLevels.emplace_back();
-  const std::size_t blocks = FX.size() / BlockSize;
+  const std::size_t blocks = Count() / BlockSize;
   while (FLevels[0].Size() < blocks) {
-    const TIndexed b = IndexBlock(FX.data(), FY.data(), FLevels[0].Size() * BlockSize);
+    const TIndexed b = IndexBlock(FX, FY, FLevels[0].Size() * BlockSize);
     FLevels[0].Push(b.Block, b.Gap);
   }
   for (std::size_t k = 0; FLevels[k].Size() >= 2; ++k) {
     if (k + 1 == FLevels.size()) FLevels.emplace_back();
     const TLevel& lower = FLevels[k];
     TLevel& upper = FLevels[k + 1];
+    // Every level was complete before, so one that gains nothing leaves the
+    // ones above as they are.
+    if (2 * upper.Size() + 2 > lower.Size()) break;
     while (2 * upper.Size() + 2 <= lower.Size()) {
       const std::size_t j = 2 * upper.Size();
       const TBlock &a = lower.Blocks[j], &b = lower.Blocks[j + 1];
@@ -167,9 +272,10 @@ void TSampleColumns::Extend() {
 
 void TSampleColumns::Clear() {
   FGeneration = NewGeneration();
-  FX.clear();
-  FY.clear();
-  FLevels.clear();
+  FX.Truncate(0);
+  FY.Truncate(0);
+  // The room stays, for samples to come.
+  for (TLevel& level : FLevels) level.Resize(0);
   FSortedX = true;
   FLastX = -std::numeric_limits<double>::infinity();
 }
@@ -178,7 +284,7 @@ bool TSampleColumns::Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, 
                             double& yLow, double& yHigh) const {
   constexpr double LogFloor = 1e-100;
   bool any = false;
-  for (std::size_t i = 0; i < FX.size(); ++i) {
+  for (std::size_t i = 0; i < FX.Size(); ++i) {
     const double x = FX[i], y = FY[i];
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     if ((xLogarithmic && !(x > LogFloor)) || (yLogarithmic && !(y > LogFloor))) continue;
@@ -197,7 +303,7 @@ bool TSampleColumns::Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, 
 }
 
 std::size_t TSampleColumns::MemoryBytes() const {
-  std::size_t bytes = sizeof(*this) + (FX.capacity() + FY.capacity()) * sizeof(double) +
+  std::size_t bytes = sizeof(*this) + (FX.Capacity() + FY.Capacity()) * sizeof(double) +
                       FLevels.capacity() * sizeof(TLevel);
   for (const TLevel& level : FLevels) bytes += level.MemoryBytes();
   return bytes;

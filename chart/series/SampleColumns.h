@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "chart/series/ValueColumn.h"
+
 namespace plotix {
 
 // Samples (x, y) as two columns of doubles (16 bytes a sample), with what the
@@ -41,12 +43,12 @@ class TSampleColumns {
   // Amortised constant time; a NaN x leaves the sortedness alone. Running
   // out of memory throws and changes nothing.
   void Append(double x, double y) {
-    FX.push_back(x);
+    FX.Push(x);
     try {
-      FY.push_back(y);
-      if (FX.size() % (std::size_t{1} << BlockBits) == 0) Extend();
+      FY.Push(y);
+      if (FX.Size() % (std::size_t{1} << BlockBits) == 0) Extend();
     } catch (...) {
-      Truncate(FX.size() - 1);
+      Truncate(FX.Size() - 1);
       throw;
     }
     if (x < FLastX) FSortedX = false;
@@ -56,7 +58,7 @@ class TSampleColumns {
   void Append(std::span<const double> x, std::span<const double> y);
   void Assign(std::span<const double> x, std::span<const double> y);
   void Clear();
-  std::size_t Count() const { return FX.size(); }
+  std::size_t Count() const { return FX.Size(); }
   double X(std::size_t i) const { return FX[i]; }
   double Y(std::size_t i) const { return FY[i]; }
   // x never decreases over the samples whose x is not NaN.
@@ -75,13 +77,20 @@ class TSampleColumns {
   // The index, for the reduction: Levels()[k].Blocks[j] covers the samples
   // [j << (BlockBits + k), (j + 1) << (BlockBits + k)).
   const std::vector<TLevel>& Levels() const { return FLevels; }
-  const double* XData() const { return FX.data(); }
-  const double* YData() const { return FY.data(); }
+  const TValueColumn& XColumn() const { return FX; }
+  const TValueColumn& YColumn() const { return FY; }
 
  private:
   static std::uint64_t NewGeneration();
   void Check(std::size_t x, std::size_t y) const;
   void AppendUnchecked(std::span<const double> x, std::span<const double> y);
+  // Makes the samples just written after the last part of the columns; the
+  // index follows at the next Extend.
+  void Commit(std::span<const double> x);
+  // Copies whole blocks of samples into the room of the columns and indexes
+  // them in the same pass.
+  void AppendBlocks(const double* x, const double* y, double* toX, double* toY,
+                    std::size_t blocks);
   // Keeps the sortedness up to date with x values just appended.
   void NoteX(std::span<const double> x);
   // Indexes the blocks completed by samples added since the last call.
@@ -89,8 +98,8 @@ class TSampleColumns {
   // Drops the samples from `count` on, and the index of their blocks.
   void Truncate(std::size_t count) noexcept;
 
-  std::vector<double> FX;
-  std::vector<double> FY;
+  TValueColumn FX;
+  TValueColumn FY;
   std::vector<TLevel> FLevels;
   std::uint64_t FGeneration = NewGeneration();
   bool FSortedX = true;

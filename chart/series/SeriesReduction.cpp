@@ -138,8 +138,8 @@ class TReducer {
            TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out,
            TReductionMemo* memo)
       : FSamples(samples),
-        FXs(samples.XData()),
-        FYs(samples.YData()),
+        FXs(samples.XColumn()),
+        FYs(samples.YColumn()),
         FN(samples.Count()),
         FTx(x),
         FTy(y),
@@ -570,8 +570,8 @@ class TReducer {
   }
 
   const TSampleColumns& FSamples;
-  const double* FXs;
-  const double* FYs;
+  const TValueColumn& FXs;
+  const TValueColumn& FYs;
   std::size_t FN;
   TAxisTransform FTx, FTy;
   bool FSteps;

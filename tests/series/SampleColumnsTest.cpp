@@ -100,7 +100,27 @@ TEST(SampleColumns, AtMostTwoBytesOfIndexASample) {
   EXPECT_GE(s.MemoryBytes(), 16 * n);
   s.Clear();
   EXPECT_EQ(s.Count(), 0u);
-  EXPECT_TRUE(s.Levels().empty());
+  for (const auto& level : s.Levels()) EXPECT_EQ(level.Size(), 0u);
+}
+
+// Emptied columns keep their room: filling them again, at once or one sample
+// at a time across the ends of their segments, takes no more memory.
+TEST(SampleColumns, RefillingTakesNoMoreMemory) {
+  const TColumns c = RandomColumns(3 * TValueColumn::SegmentSize + 5, 21);
+  TSampleColumns s;
+  s.Assign(c.X, c.Y);
+  const std::size_t bytes = s.MemoryBytes();
+  for (int round = 0; round < 3; ++round) {
+    s.Clear();
+    for (std::size_t i = 0; i < c.X.size(); ++i) s.Append(c.X[i], c.Y[i]);
+    s.Clear();
+    s.Assign(c.X, c.Y);
+  }
+  EXPECT_EQ(s.MemoryBytes(), bytes);
+  ASSERT_EQ(s.Count(), c.X.size());
+  for (const std::size_t i : {std::size_t{0}, TValueColumn::SegmentSize - 1, TValueColumn::SegmentSize,
+                              c.X.size() - 1})
+    EXPECT_EQ(s.Y(i), c.Y[i]);
 }
 
 TEST(SampleColumns, MismatchedColumnsChangeNothing) {

@@ -1,0 +1,67 @@
+#pragma once
+// A column of doubles that grows without moving what it holds.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace plotix {
+
+// Like a vector of doubles, for columns of up to billions of values that grow
+// at their end, but held in segments of SegmentSize values: growing never
+// copies a value, costs at most one segment of unused room, and segments of
+// one size are what an allocator reuses best. Values past Size are
+// uninitialised.
+class TValueColumn {
+ public:
+  static constexpr int SegmentBits = 16;
+  static constexpr std::size_t SegmentSize = std::size_t{1} << SegmentBits;
+
+  TValueColumn() = default;
+  TValueColumn(const TValueColumn&) = delete;
+  TValueColumn& operator=(const TValueColumn&) = delete;
+
+  std::size_t Size() const { return FSize; }
+  std::size_t Capacity() const { return FSegments.size() * SegmentSize; }
+  double operator[](std::size_t i) const {
+    return FSegments[i >> SegmentBits][i & (SegmentSize - 1)];
+  }
+  // Where value i lies; the values after it up to the end of its segment
+  // (a multiple of SegmentSize) follow it.
+  const double* At(std::size_t i) const {
+    return FSegments[i >> SegmentBits].get() + (i & (SegmentSize - 1));
+  }
+
+  // Throws std::bad_alloc and changes nothing when memory runs out.
+  void Push(double value) {
+    if (FEnd == FLimit) NextSegment();
+    *FEnd++ = value;
+    ++FSize;
+  }
+  // Room after the last value, up to `count` values but not past the end of
+  // a segment: where it starts and how many values fit. The caller fills it
+  // and then commits what it filled.
+  double* Room(std::size_t count, std::size_t& fits);
+  void Commit(std::size_t count) { Resize(FSize + count); }
+  // Room for `count` values in all.
+  void Reserve(std::size_t count);
+  // Drops the values from `count` on; the room stays.
+  void Truncate(std::size_t count) {
+    if (count < FSize) Resize(count);
+  }
+
+ private:
+  // Moves the end to the next segment, adding one when there is none.
+  void NextSegment();
+  void AddSegment();
+  void Resize(std::size_t count);
+
+  std::vector<std::unique_ptr<double[]>> FSegments;
+  std::size_t FSize = 0;
+  // Where the next value goes, and the end of its segment; equal when the
+  // segments are full.
+  double* FEnd = nullptr;
+  double* FLimit = nullptr;
+};
+
+}  // namespace plotix
