@@ -107,14 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n = 2; n <= 4; ++n) chart.SetMouseAffectsLayer(n, true);
 
   // What the handlers do while the chart paints or pans, chosen by the input.
-  // A change made in a handler repaints at once, inside the paint that raised
-  // it; the handlers do nothing in that inner paint, or the two would recurse
-  // without end.
+  // A change made in a handler asks for a paint, which runs once after the
+  // paint that raised it.
   std::uint8_t handlerAction = 0;
-  bool inHandler = false;
-  auto meddle = [&chart, &handlerAction, &inHandler] {
-    if (inHandler) return;
-    inHandler = true;
+  auto meddle = [&chart, &handlerAction] {
     switch (handlerAction % 4) {
       case 1:
         if (chart.SeriesCount() > 0) chart.DeleteSeries(chart.SeriesCount() - 1);
@@ -126,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (chart.SeriesCount() > 0) chart.Series(0).Clear();
         break;
     }
-    inHandler = false;
   };
   chart.SetOnBeforeRenderData([&](TObject*, TCanvas&, int, int) { meddle(); });
   chart.SetOnDataRendered([&](TObject*, TCanvas&, int, int) { meddle(); });

@@ -33,6 +33,7 @@ class TDataSeries {
   // Spans of different lengths raise std::invalid_argument and change nothing.
   void Append(std::span<const double> x, std::span<const double> y);
   void SetData(std::span<const double> x, std::span<const double> y);
+  // Keeps the memory for the samples that follow; deleting the series frees it.
   void Clear();
   std::size_t Count() const { return FSamples.Count(); }
   double X(std::size_t i) const { return FSamples.X(i); }

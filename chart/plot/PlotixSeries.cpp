@@ -73,14 +73,13 @@ double PixelValue(const TAxisTransform& t, long double pixel) {
 }
 
 // The first sample whose x is not below v (or, with `orEqual`, above v),
-// skipping samples whose x is NaN; x must be sorted.
+// among the samples that can be drawn; x must be sorted.
 std::size_t FirstBeyond(const TSampleColumns& samples, double v, bool orEqual) {
   std::size_t lo = 0;
   std::size_t hi = samples.Count();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    std::size_t j = mid;
-    while (j < hi && std::isnan(samples.X(j))) ++j;
+    const std::size_t j = std::min(samples.NextFinite(mid), hi);
     if (j == hi) {
       hi = mid;
       continue;

@@ -280,6 +280,26 @@ void TSampleColumns::Clear() {
   FLastX = -std::numeric_limits<double>::infinity();
 }
 
+std::size_t TSampleColumns::NextFinite(std::size_t i) const {
+  std::size_t level = 0;
+  while (i < Count()) {
+    const std::size_t size = BlockSize << level;
+    const std::size_t j = i / size;
+    if (level < FLevels.size() && j < FLevels[level].Size() && FLevels[level].Blocks[j].Empty()) {
+      i = (j + 1) * size;
+      if (level + 1 < FLevels.size() && i % (2 * size) == 0) ++level;
+      continue;
+    }
+    if (level > 0) {
+      --level;
+      continue;
+    }
+    for (const std::size_t stop = std::min(Count(), (j + 1) * size); i < stop; ++i)
+      if (std::isfinite(FX[i]) && std::isfinite(FY[i])) return i;
+  }
+  return Count();
+}
+
 bool TSampleColumns::Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, double& xHigh,
                             double& yLow, double& yHigh) const {
   constexpr double LogFloor = 1e-100;

@@ -67,6 +67,9 @@ class TSampleColumns {
   // above 1e-100, per axis); false when there is none.
   bool Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, double& xHigh, double& yLow,
               double& yHigh) const;
+  // The first sample from i on whose x and y are finite, or Count(); skips
+  // runs without one by the index, in O(log n).
+  std::size_t NextFinite(std::size_t i) const;
   // Changes whenever samples already held change or go (appending leaves it),
   // and differs between any two columns that were ever changed: what was
   // learnt from samples with the same generation still holds.

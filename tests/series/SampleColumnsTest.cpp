@@ -123,6 +123,21 @@ TEST(SampleColumns, RefillingTakesNoMoreMemory) {
     EXPECT_EQ(s.Y(i), c.Y[i]);
 }
 
+TEST(SampleColumns, NextFiniteSkipsRunsOfGaps) {
+  TColumns c = RandomColumns(50000, 31);
+  // Long runs without a finite sample, ending inside blocks and at their ends.
+  for (const auto [from, to] : {std::pair{100, 20000}, {20001, 20002}, {30000, 40960}, {49990, 50000}})
+    for (int i = from; i < to; ++i) c.Y[i] = NaN;
+  TSampleColumns s;
+  s.Assign(c.X, c.Y);
+  std::size_t expected = c.X.size();
+  for (std::size_t i = c.X.size(); i-- > 0;) {
+    if (std::isfinite(c.X[i]) && std::isfinite(c.Y[i])) expected = i;
+    ASSERT_EQ(s.NextFinite(i), expected) << i;
+  }
+  EXPECT_EQ(s.NextFinite(c.X.size()), c.X.size());
+}
+
 TEST(SampleColumns, MismatchedColumnsChangeNothing) {
   TSampleColumns s;
   s.Append(1, 2);
