@@ -1,18 +1,33 @@
 #include "app/Form1.h"
 
+#include <QAction>
 #include <QColor>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
 #include <QPalette>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/Form1Settings.h"
+#include "app/RecordingView.h"
 #include "chart/base/Primitives.h"
 #include "chart/plot/Plotix.h"
+#include "chart/scale/DateTimeTicks.h"
+#include "chart/scale/NumericTicks.h"
+#include "platform/DateTime.h"
 #include "platform/Settings.h"
 #include "platform/qt/ControlWidget.h"
 #include "platform/qt/HostEdge.h"
@@ -67,13 +82,108 @@ TRect BoundsOf(const TCustomControl& control) {
           ClampToInt(std::int64_t{control.Top()} + control.Height())};
 }
 
+// Wheel turns (and bands) closer together than this make one view.
+constexpr std::chrono::milliseconds GestureGap{500};
+// Arrow keys move the view by this part of the chart area.
+constexpr double PanStep = 0.1;
+
+TLayerView LayerViewOf(const TCustomPlotix& chart, int layer) {
+  return {layer, chart.XScaleProps(layer)->RangeLow(), chart.XScaleProps(layer)->RangeHigh(),
+          chart.YScaleProps(layer)->RangeLow(), chart.YScaleProps(layer)->RangeHigh()};
+}
+
+void SetViewRanges(TCustomPlotix& chart, const TView& view) {
+  for (const TLayerView& l : view) chart.SetLayerRanges(l.Layer, l.XLow, l.YLow, l.XHigh, l.YHigh);
+}
+
+// What one pixel of an axis spans at value v, in the axis's units.
+double PixelStep(const TScaleProps& props, double v, int pixels) {
+  const double lo = props.RangeLow(), hi = props.RangeHigh();
+  const double n = std::max(pixels, 1);
+  if (props.Logarithmic())
+    return lo > 0 && hi > 0 ? std::abs(v) * std::expm1(std::abs(std::log(hi / lo)) / n) : 0;
+  return std::abs(hi - lo) / n;
+}
+
+// As many decimals as tell neighbouring pixels apart; tiny or huge values in
+// exponent form.
+std::string NumberText(double v, double step) {
+  if (!std::isfinite(v)) return {};
+  const int decimals =
+      step > 0 && std::isfinite(step) ? std::max(0, static_cast<int>(std::ceil(-std::log10(step))))
+                                      : 6;
+  std::string text;
+  if (std::abs(v) >= 1e15 || decimals > 12) {
+    text = FormatTickNumber(-1, v);
+  } else {
+    // What rounds to zero shows no sign.
+    if (std::abs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0;
+    text = FormatTickNumber(decimals, v);
+  }
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+std::string ClockText(double seconds, bool milliseconds) {
+  std::string text = FormatSeconds(seconds, milliseconds);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+// A date/time value with the date as the axis writes it and the clock to
+// the millisecond once a pixel spans less than a second.
+std::string DateTimeText(const TScaleProps& props, double days, double step) {
+  if (!(days >= FirstDateTimeDay && days < LastDateTimeDay + 1)) return {};
+  constexpr double MsPerDay = 86400000;
+  // Rounded first, so that a carry reaches the date.
+  const double ms = std::round(days * MsPerDay);
+  const double day = std::floor(ms / MsPerDay);
+  const std::string date =
+      FormatDayValue(DateFormatString(DateFormatSettings(props.DateFormat())), day);
+  if (date.empty()) return {};
+  return date + " " + ClockText((ms - day * MsPerDay) / 1000, step * 86400 < 1);
+}
+
+// The time (or X value) and the value under the pointer, in the reference
+// layer's units, written as its axes write them, with sensible digits.
+std::string ReadoutText(const TCustomPlotix& chart, double x, double y) {
+  const int layer = chart.ReferenceLayer();
+  const TScaleProps& xp = *chart.XScaleProps(layer);
+  const TScaleProps& yp = *chart.YScaleProps(layer);
+  const double xStep = PixelStep(xp, x, chart.ChartRight() - chart.ChartLeft());
+  const double yStep = PixelStep(yp, y, chart.ChartBottom() - chart.ChartTop());
+  std::string time;
+  switch (xp.LabelType()) {
+    case ftDateTime:
+      time = DateTimeText(xp, x, xStep);
+      break;
+    case ftTime:
+      time = std::isfinite(x) ? ClockText(x, xStep < 1) : "";
+      break;
+    default:
+      time = NumberText(x, xStep);
+      break;
+  }
+  const std::string value = NumberText(y, yStep);
+  if (time.empty() || value.empty()) return {};
+  return time + "   " + value;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   const json settings = json::parse(kForm1Settings);
 
   const json& window = settings.at("Form1");
-  setWindowTitle(QString::fromStdString(window.at("Caption").get<std::string>()));
+  FCaption = QString::fromStdString(window.at("Caption").get<std::string>());
+  setWindowTitle(FCaption);
+  setAcceptDrops(true);
+  // Wherever the focus is in the window.
+  auto* open = new QAction(this);
+  open->setShortcut(QKeySequence::Open);
+  addAction(open);
+  connect(open, &QAction::triggered, this,
+          [this] { CallGuarded(this, [this] { AskForRecording(); }); });
   move(window.at("Left").get<int>(), window.at("Top").get<int>());
   FDesignedClient = {window.at("ClientWidth").get<int>(), window.at("ClientHeight").get<int>()};
   resize(FDesignedClient.X, FDesignedClient.Y);
@@ -114,7 +224,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   RadioButton1 = createRadioButton("RadioButton1");
   RadioButton2 = createRadioButton("RadioButton2");
 
+  // In the top margin, ending a little left of the buttons and moving with
+  // them; transparent, and hidden while empty, so that it covers nothing else.
+  Readout = new QLabel(this);
+  Readout->setObjectName("Readout");
+  Readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Readout->hide();
+  {
+    const QRect button = RadioButton1->geometry();
+    constexpr int Gap = 8, Width = 420;
+    const int right = button.left() - Gap;
+    FChildren.push_back({Readout,
+                         {akTop, akRight},
+                         {right - Width, button.top(), right, button.top() + button.height()}});
+  }
+
   chart->Loaded();
+  chart->SetWheelZoom(true);
+  for (int layer = 1; layer <= TCustomPlotix::LayerCount; ++layer)
+    FStoredView.push_back(LayerViewOf(*chart, layer));
   const TRect chartBounds = BoundsOf(*chart);
   FPlotix1Widget = new TControlWidget(std::move(chart), this);
   // The chart was created before the buttons, so they lie on top of it.
@@ -126,6 +254,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
           [this] { CallGuarded(this, [this] { RadioButton1Click(RadioButton1); }); });
   connect(RadioButton2, &QRadioButton::clicked, this,
           [this] { CallGuarded(this, [this] { RadioButton2Click(RadioButton2); }); });
+
+  Plotix1->SetOnKeyDown([this](TObject* sender, std::uint16_t& key, TShiftState shift) {
+    Plotix1KeyDown(sender, key, shift);
+  });
+  Plotix1->SetOnKeyPress([this](TObject* sender, char& key) { Plotix1KeyPress(sender, key); });
+  Plotix1->SetOnZoomPan([this](TObject* sender) { Plotix1ZoomPan(sender); });
+  Plotix1->SetOnMouseDown([this](TObject* sender, TMouseButton button, TShiftState shift, int x,
+                                 int y) { Plotix1MouseDown(sender, button, shift, x, y); });
+  Plotix1->SetOnMouseUp([this](TObject* sender, TMouseButton button, TShiftState shift, int x,
+                               int y) { Plotix1MouseUp(sender, button, shift, x, y); });
+  Plotix1->SetOnMouseMoveInChart(
+      [this](TObject* sender, bool inChart, TShiftState shift, double x, double y) {
+        Plotix1MouseMoveInChart(sender, inChart, shift, x, y);
+      });
+  Plotix1->SetOnMouseLeave([this](TObject* sender) { Plotix1MouseLeave(sender); });
+  // The keys reach the chart also while a radio button or the window has the focus.
+  installEventFilter(this);
+  for (const TChild& child : FChildren)
+    if (child.Widget != FPlotix1Widget) child.Widget->installEventFilter(this);
 }
 
 void TForm1::FormShow(QObject*) {
@@ -137,8 +284,254 @@ void TForm1::RadioButton1Click(QObject*) { Plotix1->SetMouseAction(maPan); }
 
 void TForm1::RadioButton2Click(QObject*) { Plotix1->SetMouseAction(maZoomDrag); }
 
+// ---- Recordings ----
+
+void TForm1::OpenRecording(const std::string& path) {
+  // The newer request wins: the read under way is cancelled and dropped.
+  delete FLoader.data();
+  FLoader = new TRecordingLoader(
+      this, path, FReadOptions,
+      [this, path](TRecording&& recording) {
+        ShowRecording(*Plotix1, recording);
+        setWindowTitle(QString::fromStdString(RecordingTitle(path, FCaption.toStdString())));
+        RestartViewHistory();
+      },
+      ProgressQuietMs);
+}
+
+void TForm1::AskForRecording() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, "Open a recording", QString(), "Recordings (*.csv *.tsv *.txt);;All files (*)",
+      nullptr, QFileDialog::DontUseNativeDialog);
+  if (!path.isEmpty()) OpenRecording(path.toStdString());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile())
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().front().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenRecording(data->urls().front().toLocalFile().toStdString());
+}
+
 void TForm1::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) CallGuarded(this, [this] { FormShow(this); });
+  if (event->spontaneous()) return;
+  CallGuarded(this, [this] { FormShow(this); });
+  // The first view is the one shown with the layers the mouse acts on.
+  if (FViewHistory.Count() == 0) RestartViewHistory();
+}
+
+// ---- Keys ----
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // A key the chart leaves goes on to the window: it must not come back.
+  if (event->type() != QEvent::KeyPress || watched == FPlotix1Widget || FForwardingKey)
+    return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & Qt::ControlModifier) return QWidget::eventFilter(watched, event);
+  switch (key->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Home:
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+      // Arrow keys no longer move between the radio buttons: they pan.
+      FForwardingKey = true;
+      event->accept();
+      QCoreApplication::sendEvent(FPlotix1Widget, event);
+      FForwardingKey = false;
+      return true;
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
+void TForm1::Plotix1KeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
+  if (Shift.Contains(ssCtrl)) return;
+  const bool alt = Shift.Contains(ssAlt);
+  const auto pan = [this](double x, double y) {
+    ChangeView([this, x, y] { return Plotix1->PanView(x, y); });
+  };
+  switch (Key) {
+    case VK_ESCAPE:
+      if (!Plotix1->CancelMouseAction()) return;
+      break;
+    case VK_HOME:
+      if (alt) return;
+      ChangeView([this] { return ShowWholeData(); });
+      break;
+    case VK_BACK:
+      if (alt) return;
+      StepThroughHistory(true);
+      break;
+    case VK_LEFT:
+      if (alt)
+        StepThroughHistory(true);
+      else
+        pan(-PanStep, 0);
+      break;
+    case VK_RIGHT:
+      if (alt)
+        StepThroughHistory(false);
+      else
+        pan(PanStep, 0);
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (alt) return;
+      pan(0, Key == VK_UP ? PanStep : -PanStep);
+      break;
+    default:
+      return;
+  }
+  Key = 0;
+}
+
+void TForm1::Plotix1KeyPress(TObject*, char& Key) {
+  if (Key != '+' && Key != '=' && Key != '-') return;
+  const double f = Key == '-' ? 1 / TCustomPlotix::WheelZoomFactor : TCustomPlotix::WheelZoomFactor;
+  ChangeView([this, f] {
+    TCustomPlotix& c = *Plotix1;
+    const int x = static_cast<int>((std::int64_t{c.ChartLeft()} + c.ChartRight()) / 2);
+    const int y = static_cast<int>((std::int64_t{c.ChartTop()} + c.ChartBottom()) / 2);
+    return c.ZoomView(x, y, f, f);
+  });
+  Key = 0;
+}
+
+// ---- Views ----
+
+TView TForm1::CurrentView() const {
+  TView view;
+  for (int layer = 1; layer <= TCustomPlotix::LayerCount; ++layer)
+    if (Plotix1->MouseAffectsLayer(layer)) view.push_back(LayerViewOf(*Plotix1, layer));
+  return view;
+}
+
+void TForm1::ShowView(const TView& view) {
+  const bool suspended = Plotix1->PaintSuspended();
+  Plotix1->SetPaintSuspended(true);
+  SetViewRanges(*Plotix1, view);
+  Plotix1->SetPaintSuspended(suspended);
+}
+
+void TForm1::RestartViewHistory() {
+  FViewHistory.Reset(CurrentView());
+  FLastChartStep.reset();
+}
+
+bool TForm1::ChangeView(const std::function<bool()>& change, bool record) {
+  if (FViewHistory.Count() == 0) RestartViewHistory();
+  // The pixel under the resting pointer, with the ranges it was read with.
+  int px = 0, py = 0;
+  const bool readout = !Readout->isHidden();
+  if (readout) Plotix1->LayerToPixel(Plotix1->ReferenceLayer(), FPointerX, FPointerY, px, py);
+  if (!change()) return false;
+  if (record) FViewHistory.Add(CurrentView());
+  FLastChartStep.reset();
+  if (readout) {
+    double x, y;
+    Plotix1->PixelToLayer(Plotix1->ReferenceLayer(), px, py, x, y);
+    ShowReadout(x, y);
+  }
+  return true;
+}
+
+// Every layer the mouse acts on goes back to its stored ranges, and a layer
+// that holds series is then fitted to them.
+bool TForm1::ShowWholeData() {
+  const TView before = CurrentView();
+  const bool suspended = Plotix1->PaintSuspended();
+  Plotix1->SetPaintSuspended(true);
+  TView stored;
+  for (const TLayerView& l : FStoredView)
+    if (Plotix1->MouseAffectsLayer(l.Layer)) stored.push_back(l);
+  SetViewRanges(*Plotix1, stored);
+  std::vector<bool> fitted(TCustomPlotix::LayerCount + 1, false);
+  for (int i = 0; i < Plotix1->SeriesCount(); ++i) {
+    const int layer = Plotix1->Series(i).Layer();
+    if (Plotix1->MouseAffectsLayer(layer) && !fitted[layer]) {
+      Plotix1->FitToData(layer);
+      fitted[layer] = true;
+    }
+  }
+  Plotix1->SetPaintSuspended(suspended);
+  return CurrentView() != before;
+}
+
+bool TForm1::StepThroughHistory(bool back) {
+  return ChangeView(
+      [this, back] {
+        const TView* view = back ? FViewHistory.Back() : FViewHistory.Forward();
+        if (view) ShowView(*view);
+        return view != nullptr;
+      },
+      false);
+}
+
+// ---- Pointer ----
+
+void TForm1::Plotix1ZoomPan(TObject*) {
+  if (FLeftButtonDown) {
+    FDragChangedView = true;
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  const bool goesOn = FLastChartStep && now - *FLastChartStep < GestureGap;
+  FLastChartStep = now;
+  if (goesOn)
+    FViewHistory.ReplaceCurrent(CurrentView());
+  else
+    FViewHistory.Add(CurrentView());
+}
+
+void TForm1::Plotix1MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button == mbLeft) FLeftButtonDown = true;
+}
+
+void TForm1::Plotix1MouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button != mbLeft) return;
+  FLeftButtonDown = false;
+  if (!FDragChangedView) return;
+  FDragChangedView = false;
+  FViewHistory.Add(CurrentView());
+  FLastChartStep.reset();
+}
+
+void TForm1::Plotix1MouseMoveInChart(TObject*, bool InChart, TShiftState, double X, double Y) {
+  if (InChart)
+    ShowReadout(X, Y);
+  else
+    HideReadout();
+}
+
+void TForm1::Plotix1MouseLeave(TObject*) { HideReadout(); }
+
+void TForm1::ShowReadout(double x, double y) {
+  FPointerX = x;
+  FPointerY = y;
+  const std::string text = ReadoutText(*Plotix1, x, y);
+  if (text.empty()) {
+    HideReadout();
+    return;
+  }
+  Readout->setText(QString::fromStdString(text));
+  Readout->show();
+}
+
+void TForm1::HideReadout() {
+  Readout->hide();
+  Readout->clear();
 }
 
 void TForm1::resizeEvent(QResizeEvent*) { AlignControls(); }

@@ -1,12 +1,23 @@
 #pragma once
-// The main window: the time diagram filling the client area and two radio
-// buttons choosing what a drag in the chart does.
+// The main window: the time diagram filling the client area, two radio
+// buttons choosing what a drag in the chart does, and the read-out of the
+// time and value under the pointer. The wheel zooms; keys cancel a band,
+// show the whole data, pan, zoom and step through the views shown.
 
+#include <QPointer>
 #include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "app/RecordingLoader.h"
+#include "app/ViewHistory.h"
 #include "platform/Align.h"
+#include "platform/Input.h"
 
+class QLabel;
 class QRadioButton;
 
 namespace plotix {
@@ -25,17 +36,58 @@ class TForm1 : public QWidget {
   TPlotix* Plotix1 = nullptr;
   QRadioButton* RadioButton1 = nullptr;
   QRadioButton* RadioButton2 = nullptr;
+  // The time and value under the pointer, in the top margin left of the
+  // radio buttons; hidden while the pointer is outside the chart area.
+  QLabel* Readout = nullptr;
 
   void FormShow(QObject* Sender);
   void RadioButton1Click(QObject* Sender);
   void RadioButton2Click(QObject* Sender);
+
+  // The chart's keys, wherever the focus is in the window: Escape cancels a
+  // band; Home shows the whole data; Alt+Left or Backspace and Alt+Right step
+  // back and forward through the views shown; the arrow keys pan by a tenth
+  // of the chart area; + (or =) and - zoom about its centre. A key used sets
+  // Key to 0.
+  void Plotix1KeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+  void Plotix1KeyPress(TObject* Sender, char& Key);
+  // Pans, zooms and wheel turns make views: a drag one when the button goes
+  // up, wheel turns in quick succession one together.
+  void Plotix1ZoomPan(TObject* Sender);
+  void Plotix1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Plotix1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Plotix1MouseMoveInChart(TObject* Sender, bool InChart, TShiftState Shift, double X,
+                               double Y);
+  void Plotix1MouseLeave(TObject* Sender);
+
+  // For the program that set the chart's ranges itself, as when it opened a
+  // file: the history of views starts afresh from what the chart shows.
+  void RestartViewHistory();
+
+  // Reads a recording (CSV) while the window goes on painting, then shows it
+  // on the chart with the file's name in the title; an error is shown in a
+  // message box and leaves the chart as it was. Ctrl+O asks for a file, and
+  // a file dropped on the window opens too.
+  void OpenRecording(const std::string& path);
+  void AskForRecording();
+  // How recordings are read (the command line's --time-unit).
+  void SetReadOptions(const TReadOptions& options) { FReadOptions = options; }
+  // The read under way, if any (for tests); and how long a read goes without
+  // a progress dialog.
+  TRecordingLoader* Loader() const { return FLoader; }
+  int ProgressQuietMs = 500;
+  const TViewHistory& ViewHistory() const { return FViewHistory; }
 
   // The widget that shows Plotix1.
   TControlWidget* Plotix1Widget() const { return FPlotix1Widget; }
 
  protected:
   bool event(QEvent* event) override;
+  // Passes the chart's keys from the window's other children to the chart.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -49,9 +101,38 @@ class TForm1 : public QWidget {
   // Places every child for the client area's present size.
   void AlignControls();
 
+  // The ranges of the layers that mouse actions act on.
+  TView CurrentView() const;
+  // Sets the ranges of a view's layers with one repaint.
+  void ShowView(const TView& view);
+  // Runs a change of the view made by a key and answers whether it changed
+  // anything; a new view is recorded when asked. The read-out follows the
+  // view under the resting pointer.
+  bool ChangeView(const std::function<bool()>& change, bool record = true);
+  bool ShowWholeData();
+  bool StepThroughHistory(bool back);
+  void ShowReadout(double x, double y);
+  void HideReadout();
+
   TControlWidget* FPlotix1Widget = nullptr;
+  // The stored caption, which the title of an open file ends with.
+  QString FCaption;
+  TReadOptions FReadOptions;
+  QPointer<TRecordingLoader> FLoader;
   std::vector<TChild> FChildren;
   TPoint FDesignedClient;
+  // Every layer's ranges when the window was built, for Home without data.
+  TView FStoredView;
+  TViewHistory FViewHistory;
+  // A left-button drag is under way, and it has changed the view.
+  bool FLeftButtonDown = false;
+  bool FDragChangedView = false;
+  // When the chart last changed the view by itself (a wheel turn, a band).
+  std::optional<std::chrono::steady_clock::time_point> FLastChartStep;
+  bool FForwardingKey = false;
+  // The pointer in the chart, in the reference layer's units.
+  double FPointerX = 0;
+  double FPointerY = 0;
 };
 
 extern TForm1* Form1;

@@ -357,6 +357,37 @@ class TCustomPlotix : public TCustomControl {
   // Keeps the default arrow over the chart instead of a cursor for the action.
   bool MouseCursorFixed() const { return FMouseCursorFixed; }
   void SetMouseCursorFixed(bool value) { FMouseCursorFixed = value; }
+  // Lets the wheel zoom the mouse-affected layers about the pointer while it
+  // is inside the chart area and the left button is up: WheelZoomFactor per
+  // whole notch, in when turned away from the user; Shift zooms X only, Ctrl
+  // Y only (an isometric chart always zooms both). The host's wheel events
+  // come first: OnMouseWheel, and unless it handles the turn, OnMouseWheelUp
+  // or OnMouseWheelDown for every whole notch; a notch its handler handles
+  // does not zoom. Each notch that changes a range repaints once and then
+  // raises OnZoomPan. Off by default.
+  bool WheelZoom() const { return FWheelZoom; }
+  void SetWheelZoom(bool value) { FWheelZoom = value; }
+  static constexpr double WheelZoomFactor = 1.25;
+
+  // ---- View steps, for the wheel and for hosts' keys ----
+  //
+  // Both act on the mouse-affected layers through SetLayerRanges, so coupled
+  // layers follow, and repaint once when a range changed. An axis whose new
+  // range would not be finite, would collapse to one value or would leave a
+  // logarithmic axis at or below LogFloor keeps its range. They answer
+  // whether a range changed and raise no event.
+
+  // Zooms about a control pixel, by a factor per axis: above 1 zooms in, 1
+  // leaves the axis as it is. A logarithmic axis zooms by factors. An
+  // isometric chart zooms Y by the X factor.
+  bool ZoomView(int x, int y, double xFactor, double yFactor);
+  // Moves every range towards its RangeHigh end by a fraction of its span (a
+  // logarithmic axis by that fraction of its ratio); negative fractions move
+  // towards RangeLow.
+  bool PanView(double xFraction, double yFraction);
+  // Ends a band being dragged and erases it, as a right-button release does:
+  // nothing zooms or is reported. Answers whether a band was being dragged.
+  bool CancelMouseAction();
 
   // Applies a preset of margins, caption and scale placement. The property
   // itself keeps reading pxl_X1Bottom_Y1Left.
@@ -438,6 +469,9 @@ class TCustomPlotix : public TCustomControl {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void DblClick() override;
+  // Wheel notches: the host's event first, then the wheel zoom.
+  bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   // One move of a cross-hair or label drag: the first move with the left
   // button held picks the object nearest to the pointer, every later one
   // moves it to the pointer and paints.
@@ -517,6 +551,12 @@ class TCustomPlotix : public TCustomControl {
   int NearestLabel(int x, int y) const;
   void CursorStep(int x, int y);
   void ReportMove(TShiftState shift, int x, int y);
+  // One whole wheel notch, away from the user when `in`; answers whether the
+  // wheel zoom took it.
+  bool WheelNotch(TShiftState shift, TPoint mousePos, bool in);
+  // Sets the proposed ranges of every mouse-affected layer with one repaint,
+  // and answers whether any range changed.
+  bool SetAffectedRanges(const std::array<TLayerRanges, LayerCount>& proposed);
   // The half Y span proportional to an X span in the current chart area.
   long double IsometricHalfSpanOf(long double xSpan) const;
   // A real to the nearest pixel, halves to even, limited to +-2147483647
@@ -612,6 +652,7 @@ class TCustomPlotix : public TCustomControl {
   std::array<long double, LayerCount> FKY{};
   std::array<long double, LayerCount> FDY{};
   bool FMouseCursorFixed = true;
+  bool FWheelZoom = false;
   std::array<std::unique_ptr<TCrossHair>, CrossHairCount> FCrossHairs;
   std::array<std::unique_ptr<TTextLabel>, TextLabelCount> FTextLabels;
   std::array<TLayer, LayerCount> FLayers;

@@ -260,6 +260,14 @@ void TCustomPlotix::ReleaseBand(TMouseButton button) {
   batch.Finish();
 }
 
+bool TCustomPlotix::CancelMouseAction() {
+  if (!FBandActive) return false;
+  FBandActive = false;
+  XorBand(FBandCornerX, FBandCornerY);
+  Present();
+  return true;
+}
+
 // ---- Dragging cross-hairs and labels ----
 
 TCustomPlotix::TObjectDrag TCustomPlotix::ObjectDragStep(TShiftState shift, int x, int y,

@@ -104,7 +104,8 @@ const TPropertyList* TPlotix::PublishedProperties() const {
       list.Object("CrossHair" + std::to_string(n),
                   [n](const P& p) -> const TCrossHair& { return *p.CrossHair(n); });
     list.Enum("MouseAction", &P::MouseAction, &P::SetMouseAction)
-        .Bool("MouseCursorFixed", &P::MouseCursorFixed, &P::SetMouseCursorFixed);
+        .Bool("MouseCursorFixed", &P::MouseCursorFixed, &P::SetMouseCursorFixed)
+        .Bool("WheelZoom", &P::WheelZoom, &P::SetWheelZoom, false);
     // Scale by scale, X before Y, as stored settings apply them.
     for (int n = 1; n <= 4; ++n) {
       list.Object("Scale" + std::to_string(n) + "X",
@@ -221,9 +222,10 @@ class TCustomPlotix::TSettingsUndo final : public TSettingsSnapshot {
                  &C::FChartFrameColor, &C::FFillColor, &C::FChartColor, &C::FWindColor,
                  &C::FGridColor, &C::FLineWidth, &C::FCaption, &C::FCaptionPosX, &C::FCaptionPosY,
                  &C::FCaptionAlignment, &C::FCaptionAnchorHoriz, &C::FCaptionAnchorVert,
-                 &C::FMouseAction, &C::FMouseCursorFixed, &C::FShadowWidth, &C::FShadowStyle,
-                 &C::FShadowColor, &C::FShadowBakColor, &C::FTextFontStyle, &C::FTextBkStyle,
-                 &C::FTextBkColor, &C::FTextAlignment, &C::FShowLegend, &C::FLegendCorner>
+                 &C::FMouseAction, &C::FMouseCursorFixed, &C::FWheelZoom, &C::FShadowWidth,
+                 &C::FShadowStyle, &C::FShadowColor, &C::FShadowBakColor, &C::FTextFontStyle,
+                 &C::FTextBkStyle, &C::FTextBkColor, &C::FTextAlignment, &C::FShowLegend,
+                 &C::FLegendCorner>
       FFields;
   std::unique_ptr<TSettingsSnapshot> FControl;
   TSnapshotGroup FSubObjects;

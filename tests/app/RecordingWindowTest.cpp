@@ -1,0 +1,165 @@
+// Recordings opened in the window: by name (as the command line does), by
+// Ctrl+O with the file dialog answered, and by a drop; a slow read shows a
+// progress dialog whose Cancel leaves the chart alone; errors are told in a
+// message box and keep what was shown.
+
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/Form1.h"
+#include "chart/plot/Plotix.h"
+#include "tests/app/MessageBoxes.h"
+
+using namespace plotix;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDir = fs::temp_directory_path() /
+           (std::string("time-diagram-open-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(FDir);
+    fs::create_directories(FDir);
+    Day = Write("day.csv",
+                "time,temperature,pressure\n2024-03-15T00:00:00,12.5,1013\n"
+                "2024-03-15T12:00:00,19.5,1008\n2024-03-15T23:00:00,14.0,1011\n");
+    Other = Write("other.csv", "t;level\n1;0,5\n2;0,75\n3;0,25\n");
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+  void TearDown() override {
+    form.reset();
+    fs::remove_all(FDir);
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (FDir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  // Runs events until the read under way has ended.
+  void WaitForRead() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (form->Loader() && std::chrono::steady_clock::now() < give_up)
+      QTest::qWait(10);
+    ASSERT_EQ(form->Loader(), nullptr);
+  }
+  TPlotix& Chart() { return *form->Plotix1; }
+  std::string Title() { return form->windowTitle().toStdString(); }
+
+  fs::path FDir;
+  std::string Day, Other;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(RecordingWindow, OpensByNameAndByADrop) {
+  EXPECT_EQ(Title(), "Primova Time Diagramm Quellix 4");
+  form->OpenRecording(Day);
+  WaitForRead();
+  ASSERT_EQ(Chart().SeriesCount(), 2);
+  EXPECT_EQ(Chart().Series(0).Name(), "temperature");
+  EXPECT_EQ(Chart().Series(1).Count(), 3u);
+  EXPECT_TRUE(Chart().ShowLegend());
+  EXPECT_EQ(Title(), "day.csv \u2014 Primova Time Diagramm Quellix 4");
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Other))});
+  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &drop);
+  WaitForRead();
+  ASSERT_EQ(Chart().SeriesCount(), 1);
+  EXPECT_EQ(Chart().Series(0).Y(1), 0.75);
+  EXPECT_EQ(Title(), "other.csv \u2014 Primova Time Diagramm Quellix 4");
+}
+
+TEST_F(RecordingWindow, CtrlOAsksForAFile) {
+  bool answered = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(QString::fromStdString(Day));
+      static_cast<QDialog*>(dialog)->accept();  // public there
+      answered = true;
+    }
+  });
+  watcher.start(10);
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(answered);
+  WaitForRead();
+  EXPECT_EQ(Chart().SeriesCount(), 2);
+  EXPECT_EQ(Title(), "day.csv \u2014 Primova Time Diagramm Quellix 4");
+}
+
+TEST_F(RecordingWindow, ErrorsAreToldAndKeepWhatWasShown) {
+  form->OpenRecording(Day);
+  WaitForRead();
+  const std::string bad = Write("bad.csv", "time,a\n2024-03-15,1\n2024-03-16,12;5\n");
+  MessageBoxCloser boxes;
+  for (const std::string& path : {bad, (FDir / "missing.csv").string(), FDir.string()}) {
+    form->OpenRecording(path);
+    WaitForRead();
+  }
+  const QStringList& told = boxes.Texts();
+  ASSERT_EQ(told.size(), 3);
+  EXPECT_TRUE(told[0].contains("bad.csv:3:2: expected a number")) << told[0].toStdString();
+  EXPECT_TRUE(told[1].contains("missing.csv")) << told[1].toStdString();
+  EXPECT_EQ(Chart().SeriesCount(), 2);
+  EXPECT_EQ(Title(), "day.csv \u2014 Primova Time Diagramm Quellix 4");
+}
+
+TEST_F(RecordingWindow, CancelLeavesTheChartAsItWas) {
+  form->OpenRecording(Day);
+  WaitForRead();
+  // A read that goes on until Cancel was pressed, with the dialog at once.
+  std::atomic<bool> release{false};
+  TReadOptions slow;
+  slow.Progress = [&](double) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return true;
+  };
+  form->SetReadOptions(slow);
+  form->ProgressQuietMs = 0;
+  form->OpenRecording(Other);
+  QProgressDialog* dialog = nullptr;
+  for (int i = 0; i < 500 && !dialog; ++i) {
+    QTest::qWait(10);
+    if (form->Loader() && form->Loader()->Dialog() && form->Loader()->Dialog()->isVisible())
+      dialog = form->Loader()->Dialog();
+  }
+  ASSERT_NE(dialog, nullptr);
+  auto* cancel = dialog->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  release = true;
+  WaitForRead();
+  EXPECT_EQ(Chart().SeriesCount(), 2);
+  EXPECT_EQ(Title(), "day.csv \u2014 Primova Time Diagramm Quellix 4");
+}
+
+}  // namespace
