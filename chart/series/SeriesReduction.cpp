@@ -192,7 +192,27 @@ class TReducer {
   double PixelY(std::size_t v) const { return SamplePixelY(YIndex(v)); }
   // Where a point that is no gap lies along the order in which sorted
   // samples run through the columns: its column, negated on a reversed axis.
-  double Rank(std::size_t v) const { return FSign * Pixel(RealX(v)); }
+  // The last one asked is kept: a column starts where the search for the end
+  // of the one before looked last.
+  double Rank(std::size_t v) const {
+    if (v != FRankedPoint) {
+      FRankedPoint = v;
+      FRanked = FSign * Pixel(RealX(v));
+    }
+    return FRanked;
+  }
+
+  // The real rows of the smallest and largest value of a stretch, the lower
+  // row first, and their pixels.
+  struct TRows {
+    long double Low, High;
+    double LowPixel, HighPixel;
+  };
+  TRows Rows(double minY, double maxY) const {
+    long double low = Map(FTy, minY), high = Map(FTy, maxY);
+    if (FTy.K < 0) std::swap(low, high);
+    return {low, high, Pixel(low), Pixel(high)};
+  }
 
   // ---- Sorted x: binary search per column, the index per stretch.
 
@@ -355,11 +375,13 @@ class TReducer {
   void Indexed(std::size_t v, std::size_t w, int c, const TRange& range,
                const TReductionMemo::TColumn* known = nullptr,
                TReductionMemo::TColumn* learnt = nullptr) {
-    const double q = PixelY(w);
+    const long double yw = RealY(w);
+    const double q = Pixel(yw);
+    const TRows rows = Rows(range.MinY, range.MaxY);
     // Rows on both sides of q (the usual case): a run crosses it.
-    bool covered = Within(range, q, false);
+    bool covered = rows.LowPixel < q && q < rows.HighPixel;
     if (!covered) covered = LastRowCovered(v, w, q, known, learnt);
-    Emit(v, w, c, range.MinY, range.MaxY, covered);
+    Emit(v, w, c, rows, yw, covered);
   }
 
   // Whether the rows of a range hold q, or with `ends` false lie on both sides of it.
@@ -507,35 +529,39 @@ class TReducer {
     // Emit takes the samples of the smallest and largest value; in pixels
     // they are the lowest and highest row or, on a reversed axis, the reverse.
     const bool reversed = FTy.K < 0;
-    Emit(v, w, c, FYs[YIndex(reversed ? highAt : lowAt)], FYs[YIndex(reversed ? lowAt : highAt)],
-         covered);
+    Emit(v, w, c,
+         Rows(FYs[YIndex(reversed ? highAt : lowAt)], FYs[YIndex(reversed ? lowAt : highAt)]),
+         RealY(w), covered);
   }
 
-  // Draws the stretch v..w of column c: its first and last point as they are,
-  // between them a vertical path over the rows of the values minY and maxY
-  // that leaves out the last row unless `covered`.
-  void Emit(std::size_t v, std::size_t w, int c, double minY, double maxY, bool covered) {
+  // Draws the stretch v..w of column c: its first and last point as they are
+  // (yw being the real row of w), between them a vertical path over the rows
+  // of its extremes that leaves out the last row unless `covered`.
+  void Emit(std::size_t v, std::size_t w, int c, const TRows& rows, long double yw,
+            bool covered) {
     const long double yv = RealY(v);
     FCut.Point(RealX(v), yv);
     if (w == v) return;
-    long double lowY = Map(FTy, minY), highY = Map(FTy, maxY);
-    if (FTy.K < 0) std::swap(lowY, highY);
-    const long double yw = RealY(w);
-    const double low = Pixel(lowY), high = Pixel(highY), q = Pixel(yw);
+    const double low = rows.LowPixel, high = rows.HighPixel, q = Pixel(yw);
     double at = Pixel(yv);
-    auto via = [&](long double y) {
-      if (Pixel(y) == at) return;
-      at = Pixel(y);
+    auto via = [&](long double y, double pixel) {
+      if (pixel == at) return;
+      at = pixel;
       FCut.Point(c, y);
     };
     if (!covered) {
-      if (low != high) via(q == low ? highY : lowY);
+      if (low != high) {
+        if (q == low)
+          via(rows.High, high);
+        else
+          via(rows.Low, low);
+      }
     } else if (q == high) {
-      via(highY);
-      via(lowY);
+      via(rows.High, high);
+      via(rows.Low, low);
     } else {
-      via(lowY);
-      via(highY);
+      via(rows.Low, low);
+      via(rows.High, high);
     }
     FCut.Point(RealX(w), yw);
   }
@@ -581,6 +607,8 @@ class TReducer {
   TReductionMemo* FMemo;
   // Where Remembered looks next.
   std::size_t FKnown = 0;
+  mutable std::size_t FRankedPoint = None;
+  mutable double FRanked = 0;
 };
 
 void TSeriesPolylines::Clear() {
