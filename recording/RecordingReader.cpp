@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "platform/DateTime.h"
@@ -574,10 +576,12 @@ TRecording TReader::Read() {
   return r;
 }
 
-// A read-only mapping of a whole file, unmapped when it goes.
-class TMappedFile {
+// A whole file read into memory once. Read, not mapped: a mapping of a file
+// that another program shortens meanwhile ends the process at the first page
+// past the new end, where a read just comes back shorter.
+class TFileText {
  public:
-  explicit TMappedFile(const std::string& path) {
+  explicit TFileText(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ERecordingError(path + ": cannot open: " + std::strerror(errno));
     struct stat st;
@@ -586,32 +590,33 @@ class TMappedFile {
     else if (S_ISDIR(st.st_mode)) error = EISDIR;
     else if (!S_ISREG(st.st_mode)) error = -1;
     else if (st.st_size > 0) {
-      FSize = static_cast<std::size_t>(st.st_size);
-      FData = mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (FData == MAP_FAILED) error = errno, FData = nullptr;
-      else madvise(FData, FSize, MADV_SEQUENTIAL);
+      const std::size_t size = static_cast<std::size_t>(st.st_size);
+      FData.reset(new (std::nothrow) char[size]);
+      if (!FData) error = ENOMEM;
+      while (error == 0 && FSize < size) {
+        const ssize_t got = read(fd, FData.get() + FSize, size - FSize);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        FSize += static_cast<std::size_t>(got);
+      }
     }
     close(fd);
     if (error > 0) throw ERecordingError(path + ": cannot read: " + std::strerror(error));
     if (error < 0) throw ERecordingError(path + ": cannot read: not a regular file");
   }
-  ~TMappedFile() {
-    if (FData) munmap(FData, FSize);
-  }
-  TMappedFile(const TMappedFile&) = delete;
-  TMappedFile& operator=(const TMappedFile&) = delete;
 
-  std::string_view Text() const { return FData ? std::string_view(static_cast<const char*>(FData), FSize) : ""; }
+  std::string_view Text() const { return {FData.get(), FSize}; }
 
  private:
-  void* FData = nullptr;
+  std::unique_ptr<char[]> FData;
   std::size_t FSize = 0;
 };
 
 }  // namespace
 
 TRecording ReadRecording(const std::string& path, const TReadOptions& options) {
-  const TMappedFile file(path);
+  const TFileText file(path);
   return ReadRecordingText(file.Text(), path, options);
 }
 

@@ -63,7 +63,8 @@ class ERecordingCancelled : public std::exception {
   const char* what() const noexcept override { return "cancelled"; }
 };
 
-// Maps the file and reads it in one pass.
+// Reads the file into memory once and parses it in one pass; a file that
+// another program shortens meanwhile is read as far as it still goes.
 TRecording ReadRecording(const std::string& path, const TReadOptions& options = {});
 
 // The same over text in memory, `name` standing for FILE in messages.

@@ -222,7 +222,7 @@ class RecordingFile : public ::testing::Test {
   std::filesystem::path FDir;
 };
 
-TEST_F(RecordingFile, ReadsAMappedFile) {
+TEST_F(RecordingFile, ReadsAFileFromDisk) {
   const std::string path = Write("data.csv", "time;a\n2024-03-15T00:00:00.5;1,5\n");
   const TRecording r = ReadRecording(path);
   EXPECT_EQ(r.Names, std::vector<std::string>{"a"});
