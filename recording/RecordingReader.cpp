@@ -200,14 +200,18 @@ std::optional<double> ParseIsoDateTime(std::string_view s, std::size_t* used = n
   return static_cast<double>(days) + static_cast<double>(micros) / kMicrosecondsPerDay;
 }
 
-// Columns of millions of rows, still untouched, fault in 2 MiB at a time
-// rather than 4 KiB: far fewer page faults as they fill.
-void AdviseHugePages(const std::vector<double>& column) {
+// Memory of many megabytes (columns of millions of rows, the text of a
+// file), still untouched, faults in 2 MiB at a time rather than 4 KiB: far
+// fewer page faults as it fills.
+void AdviseHugePages(const void* data, std::size_t bytes) {
   constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(column.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t to = (begin + column.capacity() * sizeof(double)) & ~(kHuge - 1);
+  const std::uintptr_t to = (begin + bytes) & ~(kHuge - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+void AdviseHugePages(const std::vector<double>& column) {
+  AdviseHugePages(column.data(), column.capacity() * sizeof(double));
 }
 
 class TReader {
@@ -593,6 +597,7 @@ class TFileText {
       const std::size_t size = static_cast<std::size_t>(st.st_size);
       FData.reset(new (std::nothrow) char[size]);
       if (!FData) error = ENOMEM;
+      else AdviseHugePages(FData.get(), size);
       while (error == 0 && FSize < size) {
         const ssize_t got = read(fd, FData.get() + FSize, size - FSize);
         if (got < 0 && errno == EINTR) continue;
