@@ -10,43 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "tests/plot/CountingPlotix.h"
+#include "tests/plot/SmallChart.h"
 
 using namespace plotix;
 
 namespace {
 
-// XLow, XHigh, YLow, YHigh.
-using Ranges = std::array<double, 4>;
-
-class MouseTest : public ::testing::Test {
+class MouseTest : public SmallChartTest {
  protected:
-  // Chart area 50..150 x 20..120 (CW = CH = 100) in a 170 x 160 control;
-  // layer 1 spans 0..100 both ways, so x = px - 50 and y = 120 - py.
   void SetUp() override {
-    chart.SetBounds(0, 0, 170, 160);
-    chart.CreateWnd();
-    chart.SetLayerRanges(1, 0, 0, 100, 100);
-    chart.SetLayerRanges(2, 0, 0, 1000, 10);
+    SmallChartTest::SetUp();
     chart.SetLayerRanges(3, 5, 5, 6, 6);
     chart.Paints = 0;
   }
 
-  Ranges RangesOf(int layer) const {
-    return {chart.XScaleProps(layer)->RangeLow(), chart.XScaleProps(layer)->RangeHigh(),
-            chart.YScaleProps(layer)->RangeLow(), chart.YScaleProps(layer)->RangeHigh()};
-  }
   void Press(int x, int y) { chart.SendMouseDown(mbLeft, {ssLeft}, x, y); }
   void Drag(int x, int y) { chart.SendMouseMove({ssLeft}, x, y); }
   void Hover(int x, int y) { chart.SendMouseMove({}, x, y); }
   void Release(int x, int y, TMouseButton button = mbLeft) { chart.SendMouseUp(button, {}, x, y); }
-  std::vector<std::uint32_t> Surface() {
-    const TBitmap& s = chart.WindowSurface();
-    return {s.Bits(), s.Bits() + static_cast<std::size_t>(s.Width()) * s.Height()};
-  }
   std::uint32_t Pixel(int x, int y) { return chart.WindowSurface().ScanLine(y)[x]; }
 
-  TCountingPlotix chart{nullptr};
 };
 
 void ExpectRanges(const Ranges& actual, const Ranges& expected, const std::string& what) {

@@ -10,24 +10,16 @@
 #include <vector>
 
 #include "platform/Settings.h"
-#include "tests/plot/CountingPlotix.h"
+#include "tests/plot/SmallChart.h"
 
 using namespace plotix;
 
 namespace {
 
-// XLow, XHigh, YLow, YHigh.
-using Ranges = std::array<double, 4>;
-
-class WheelZoomTest : public ::testing::Test {
+class WheelZoomTest : public SmallChartTest {
  protected:
-  // Chart area 50..150 x 20..120 (CW = CH = 100) in a 170 x 160 control;
-  // layer 1 spans 0..100 both ways, so x = px - 50 and y = 120 - py.
   void SetUp() override {
-    chart.SetBounds(0, 0, 170, 160);
-    chart.CreateWnd();
-    chart.SetLayerRanges(1, 0, 0, 100, 100);
-    chart.SetLayerRanges(2, 0, 0, 1000, 10);
+    SmallChartTest::SetUp();
     chart.SetWheelZoom(true);
     chart.SetOnZoomPan([this](TObject* sender) {
       EXPECT_EQ(sender, &chart);
@@ -36,19 +28,10 @@ class WheelZoomTest : public ::testing::Test {
     chart.Paints = 0;
   }
 
-  Ranges RangesOf(int layer) const {
-    return {chart.XScaleProps(layer)->RangeLow(), chart.XScaleProps(layer)->RangeHigh(),
-            chart.YScaleProps(layer)->RangeLow(), chart.YScaleProps(layer)->RangeHigh()};
-  }
   bool Wheel(int delta, int x, int y, TShiftState shift = {}) {
     return chart.SendMouseWheel(shift, delta, {x, y});
   }
-  std::vector<std::uint32_t> Surface() {
-    const TBitmap& s = chart.WindowSurface();
-    return {s.Bits(), s.Bits() + static_cast<std::size_t>(s.Width()) * s.Height()};
-  }
 
-  TCountingPlotix chart{nullptr};
   std::vector<std::string> events;
 };
 
