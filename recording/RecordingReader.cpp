@@ -12,10 +12,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 #include "platform/DateTime.h"
 
@@ -29,6 +32,10 @@ constexpr double kUnixEpochDay = 25569;
 constexpr std::size_t kSampleBytes = 64 * 1024;
 constexpr std::size_t kSampleLines = 16;
 constexpr std::size_t kProgressBytes = 1 << 20;
+// Text past the first data row is split into parts read on threads of their
+// own, each at least this long.
+constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+constexpr unsigned kMostThreads = 8;
 // Found text in messages is cut after this many bytes.
 constexpr std::size_t kQuoteBytes = 40;
 
@@ -128,6 +135,13 @@ inline int Digits(std::string_view s, std::size_t i, std::size_t n) {
   return v;
 }
 
+// The last date read, as written, and its day number (-1 for none): rows
+// mostly share their date with the row before.
+struct TDateMemo {
+  char Text[10] = {};
+  std::int64_t Days = -1;
+};
+
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysInMonth(int y, int m) {
@@ -142,12 +156,25 @@ int DaysInMonth(int y, int m) {
 // UTC. Counted in whole microseconds, so that the double is exact to the
 // microsecond as far as its precision allows. With `used`, s need only begin
 // with the date (whose fraction then takes a point only, a comma being
-// possibly the delimiter), and `used` tells its length.
-std::optional<double> ParseIsoDateTime(std::string_view s, std::size_t* used = nullptr) {
-  const int year = Digits(s, 0, 4), month = Digits(s, 5, 2), day = Digits(s, 8, 2);
-  if (s.size() < 10 || year < 1 || s[4] != '-' || s[7] != '-' || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month))
-    return std::nullopt;
+// possibly the delimiter), and `used` tells its length. With `memo`, a date
+// written as the one before is not worked out again.
+std::optional<double> ParseIsoDateTime(std::string_view s, std::size_t* used = nullptr, TDateMemo* memo = nullptr) {
+  if (s.size() < 10) return std::nullopt;
+  std::int64_t days;
+  if (memo && memo->Days >= 0 && std::memcmp(s.data(), memo->Text, sizeof memo->Text) == 0) {
+    days = memo->Days;
+  } else {
+    const int year = Digits(s, 0, 4), month = Digits(s, 5, 2), day = Digits(s, 8, 2);
+    if (year < 1 || s[4] != '-' || s[7] != '-' || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month))
+      return std::nullopt;
+    // EncodeDate is exact: a whole number of days well inside 2^53.
+    days = static_cast<std::int64_t>(EncodeDate(year, month, day));
+    if (memo) {
+      std::memcpy(memo->Text, s.data(), sizeof memo->Text);
+      memo->Days = days;
+    }
+  }
   std::int64_t micros = 0;
   std::size_t i = 10;
   if (i < s.size() && (!used || s[i] == 'T' || s[i] == 't' || s[i] == ' ')) {
@@ -191,8 +218,6 @@ std::optional<double> ParseIsoDateTime(std::string_view s, std::size_t* used = n
   }
   if (used) *used = i;
   else if (i != s.size()) return std::nullopt;
-  // EncodeDate is exact: a whole number of days well inside 2^53.
-  auto days = static_cast<std::int64_t>(EncodeDate(year, month, day));
   // An offset can move the time to the day before or after.
   if (micros < 0) --days, micros += kMicrosecondsPerDay;
   if (micros >= kMicrosecondsPerDay) ++days, micros -= kMicrosecondsPerDay;
@@ -214,11 +239,25 @@ void AdviseHugePages(const std::vector<double>& column) {
   AdviseHugePages(column.data(), column.capacity() * sizeof(double));
 }
 
+// What the text was refused for and where: Line 0 for the whole text, else a
+// line counted from the start of the text the reader was given.
+struct TRefusal {
+  std::int64_t Line;
+  int Column;
+  std::string Reason;
+};
+
+// A part read on a thread of its own met a quoted cell, which may hold line
+// ends: the parts after it may not begin at rows, and are read again in turn.
+struct TQuoteInPart {};
+
+// A part read on a thread of its own is no longer wanted.
+struct TPartStopped {};
+
 class TReader {
  public:
-  TReader(std::string_view text, const std::string& name, const TReadOptions& options)
-      : FName(name), FOptions(options), FBegin(text.data()), FEnd(text.data() + text.size()),
-        FP(FBegin), FLineStart(FBegin) {}
+  TReader(std::string_view text, const TReadOptions& options)
+      : FOptions(options), FBegin(text.data()), FEnd(text.data() + text.size()), FP(FBegin), FLineStart(FBegin) {}
 
   TRecording Read();
 
@@ -226,17 +265,33 @@ class TReader {
   enum class TMode { Unknown, DateTime, Number };
   struct TCell {
     std::string_view Text;
-    int Line;
+    std::int64_t Line;
   };
   struct TPlace {
     const char* P;
     const char* LineStart;
-    int Line;
+    std::int64_t Line;
+  };
+  // The rows of a part, read on a thread of their own.
+  struct TPart {
+    TPart(const char* begin, const char* end) : Begin(begin), End(end) {}
+    const char* Begin;
+    const char* End;
+    std::vector<double> Time;
+    std::vector<std::vector<double>> Values;
+    std::int64_t Lines = 0;
+    std::exception_ptr Failure;
   };
 
-  [[noreturn]] void Fail(const std::string& reason) const { throw ERecordingError(FName + ": " + reason); }
-  [[noreturn]] void Fail(int line, int column, const std::string& reason) const {
-    throw ERecordingError(FName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + reason);
+  // A reader of one part of the text, beginning at a row, that goes on as
+  // `whole` would; it reports no progress but stops when asked.
+  TReader(const TReader& whole, const TPart& part)
+      : FOptions(whole.FOptions), FBegin(part.Begin), FEnd(part.End), FP(FBegin), FLineStart(FBegin),
+        FDelimiter(whole.FDelimiter), FMode(whole.FMode), FBytesPerRow(whole.FBytesPerRow), FInPart(true) {}
+
+  [[noreturn]] void Fail(const std::string& reason) const { throw TRefusal{0, 0, reason}; }
+  [[noreturn]] void Fail(std::int64_t line, int column, const std::string& reason) const {
+    throw TRefusal{line, column, reason};
   }
   void NewLine(const char* next) {
     ++FLine;
@@ -256,20 +311,28 @@ class TReader {
   double ParseTime(const TCell& cell, int column);
   double ParseValue(const TCell& cell, int column) const;
   void ReportProgress();
+  void Reserve(std::vector<double>& time, std::vector<std::vector<double>>& values, std::size_t columns) const;
+  void ReadRow(std::vector<double>& time, std::vector<std::vector<double>>& values);
+  void ReadRows(TRecording& r);
+  void ReadPart(TPart& part, std::size_t columns, std::stop_token stop);
+  std::vector<TPart> SplitRest() const;
+  void ReadRowsInParts(TRecording& r, std::vector<TPart>& parts);
 
-  const std::string& FName;
   const TReadOptions& FOptions;
   const char* FBegin;
   const char* FEnd;
   const char* FP;
   const char* FLineStart;
-  int FLine = 1;
+  std::int64_t FLine = 1;
   char FDelimiter = ',';
   TMode FMode = TMode::Unknown;
   std::size_t FBytesPerRow = 0;
   const char* FNextProgress = nullptr;
   // A quoted cell with doubled quotes, undoubled.
   std::string FScratch;
+  TDateMemo FDateMemo;
+  std::stop_token FStop;
+  bool FInPart = false;
 };
 
 // Skips empty lines; false at the end of the text.
@@ -288,7 +351,7 @@ void TReader::CheckText() {
   const void* zero = std::memchr(FP, 0, n);
   if (!zero) return;
   const auto at = static_cast<const char*>(zero);
-  Fail(FLine + static_cast<int>(std::count(FP, at, '\n')), 1, "expected text, found a zero byte (a binary file?)");
+  Fail(FLine + std::count(FP, at, '\n'), 1, "expected text, found a zero byte (a binary file?)");
 }
 
 // The delimiter that splits the first lines into the same number of cells,
@@ -388,6 +451,7 @@ bool TReader::ReadCell(TCell& cell, int column) {
 }
 
 bool TReader::ReadQuotedCell(TCell& cell, int column) {
+  if (FInPart) throw TQuoteInPart();
   cell.Line = FLine;
   const char* start = ++FP;
   bool doubled = false;
@@ -461,7 +525,7 @@ std::vector<std::string> TReader::ReadHeaderRow() {
 bool TReader::ReadTimeDirectly(std::vector<double>& times) {
   if (FMode != TMode::DateTime || FP == FEnd || *FP == '"') return false;
   std::size_t used;
-  const auto day = ParseIsoDateTime(std::string_view(FP, std::min<std::size_t>(FEnd - FP, 64)), &used);
+  const auto day = ParseIsoDateTime(std::string_view(FP, std::min<std::size_t>(FEnd - FP, 64)), &used, &FDateMemo);
   if (!day || used == static_cast<std::size_t>(FEnd - FP) || FP[used] != FDelimiter) return false;
   FP += used + 1;
   times.push_back(*day);
@@ -471,7 +535,7 @@ bool TReader::ReadTimeDirectly(std::vector<double>& times) {
 double TReader::ParseTime(const TCell& cell, int column) {
   const std::string_view s = Trimmed(cell.Text);
   if (FMode != TMode::Number) {
-    if (const auto day = ParseIsoDateTime(s)) {
+    if (const auto day = ParseIsoDateTime(s, nullptr, &FDateMemo)) {
       FMode = TMode::DateTime;
       return *day;
     }
@@ -512,10 +576,150 @@ double TReader::ParseValue(const TCell& cell, int column) const {
   return *v;
 }
 
+// The part of the text read so far; a reader of a part only looks whether it
+// is still wanted. While parts are read on other threads too, the first part
+// stands for them all: they all go at about the same pace.
 void TReader::ReportProgress() {
-  if (FOptions.Progress && !FOptions.Progress(static_cast<double>(FP - FBegin) / static_cast<double>(FEnd - FBegin)))
+  if (FInPart) {
+    if (FStop.stop_requested()) throw TPartStopped();
+  } else if (FOptions.Progress &&
+             !FOptions.Progress(static_cast<double>(FP - FBegin) / static_cast<double>(FEnd - FBegin))) {
     throw ERecordingCancelled();
+  }
   FNextProgress = FP + kProgressBytes;
+}
+
+// Room for the rows the first lines promise for the rest of the text, a little
+// more for luck.
+void TReader::Reserve(std::vector<double>& time, std::vector<std::vector<double>>& values,
+                      std::size_t columns) const {
+  const std::size_t rows = FBytesPerRow ? (FEnd - FP) / FBytesPerRow : 0;
+  const std::size_t expected = rows + rows / 32 + 16;
+  time.reserve(expected);
+  AdviseHugePages(time);
+  values.resize(columns - 1);
+  for (auto& v : values) {
+    v.reserve(expected);
+    AdviseHugePages(v);
+  }
+}
+
+void TReader::ReadRow(std::vector<double>& time, std::vector<std::vector<double>>& values) {
+  const std::int64_t rowLine = FLine;
+  const int columns = static_cast<int>(values.size()) + 1;
+  TCell cell;
+  if (!ReadTimeDirectly(time)) {
+    // A row of one cell tells of a different delimiter better than its time does.
+    if (!ReadCell(cell, 1)) Fail(rowLine, 2, "expected " + std::to_string(columns) + " cells, found 1");
+    time.push_back(ParseTime(cell, 1));
+  }
+  bool more = true;
+  for (int c = 2; c <= columns; ++c) {
+    if (!more) Fail(rowLine, c, "expected " + std::to_string(columns) + " cells, found " + std::to_string(c - 1));
+    double value;
+    more = ReadValue(value, cell, c);
+    values[c - 2].push_back(value);
+  }
+  if (more) {
+    ReadCell(cell, columns + 1);
+    Fail(cell.Line, columns + 1,
+         "expected the end of the row after " + std::to_string(columns) + " cells, found " + Quoted(cell.Text));
+  }
+}
+
+void TReader::ReadRows(TRecording& r) {
+  while (SkipBlankLines()) {
+    ReadRow(r.Time, r.Values);
+    if (FP >= FNextProgress) ReportProgress();
+  }
+}
+
+// Splits the text after the first data row at line ends into parts for the
+// machine's threads (or as many as TReadOptions asks for), each at least
+// kPartBytes long. The first part is this reader's; none when the text is too
+// short to be worth it.
+std::vector<TReader::TPart> TReader::SplitRest() const {
+  const unsigned threads =
+      std::clamp(FOptions.Threads ? FOptions.Threads : std::thread::hardware_concurrency(), 1u, kMostThreads);
+  const std::size_t rest = FEnd - FP;
+  const std::size_t count = std::min<std::size_t>(threads, rest / kPartBytes);
+  std::vector<TPart> parts;
+  if (count < 2) return parts;
+  const char* begin = FP;
+  for (std::size_t k = 1; k < count; ++k) {
+    const char* target = FP + rest / count * k;
+    // A line too long to split after is refused by whoever reads it.
+    const std::size_t look = std::min<std::size_t>(FEnd - target, MaxRecordingLineBytes + 2);
+    const auto lineEnd = static_cast<const char*>(std::memchr(target, '\n', look));
+    if (!lineEnd || lineEnd + 1 == FEnd || lineEnd < begin) continue;
+    parts.emplace_back(begin, lineEnd + 1);
+    begin = lineEnd + 1;
+  }
+  parts.emplace_back(begin, FEnd);
+  return parts;
+}
+
+// Reads a part on the thread that calls it; what stops the read is kept for
+// the reader of the whole text, which looks at the parts in order.
+void TReader::ReadPart(TPart& part, std::size_t columns, std::stop_token stop) {
+  FStop = std::move(stop);
+  try {
+    Reserve(part.Time, part.Values, columns);
+    while (SkipBlankLines()) {
+      ReadRow(part.Time, part.Values);
+      if (FP >= FNextProgress) ReportProgress();
+    }
+    part.Lines = FLine - 1;
+  } catch (...) {
+    part.Failure = std::current_exception();
+  }
+}
+
+// Reads the first part here and the others on threads of their own, then
+// takes the others' rows in order. The first refusal in the text is the one
+// reported, with its line counted from the start of the text; from a part
+// that met a quoted cell on, the rest is read here, row after row.
+void TReader::ReadRowsInParts(TRecording& r, std::vector<TPart>& parts) {
+  const std::size_t columns = r.Values.size() + 1;
+  // Made here, so that no thread reads this reader while it goes on.
+  std::vector<std::unique_ptr<TReader>> readers;
+  for (std::size_t k = 1; k < parts.size(); ++k) readers.push_back(std::unique_ptr<TReader>(new TReader(*this, parts[k])));
+  {
+    // Left by an exception, the threads are asked to stop, and joined.
+    std::vector<std::jthread> threads;
+    for (std::size_t k = 1; k < parts.size(); ++k)
+      threads.emplace_back([&reader = *readers[k - 1], &part = parts[k], columns](std::stop_token stop) {
+        reader.ReadPart(part, columns, std::move(stop));
+      });
+    const char* end = FEnd;
+    FEnd = parts[0].End;
+    ReadRows(r);
+    FEnd = end;
+    for (auto& thread : threads) thread.join();
+  }
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    TPart& part = parts[k];
+    if (part.Failure) {
+      try {
+        std::rethrow_exception(part.Failure);
+      } catch (TRefusal& refusal) {
+        if (refusal.Line > 0) refusal.Line += FLine - 1;
+        throw;
+      } catch (const TQuoteInPart&) {
+        FP = FLineStart = part.Begin;
+        ReportProgress();
+        ReadRows(r);
+        return;
+      }
+    }
+    r.Time.insert(r.Time.end(), part.Time.begin(), part.Time.end());
+    std::vector<double>().swap(part.Time);
+    for (std::size_t c = 0; c + 1 < columns; ++c) {
+      r.Values[c].insert(r.Values[c].end(), part.Values[c].begin(), part.Values[c].end());
+      std::vector<double>().swap(part.Values[c]);
+    }
+    FLine += part.Lines;
+  }
 }
 
 TRecording TReader::Read() {
@@ -540,41 +744,13 @@ TRecording TReader::Read() {
   if (!hasHeader) FP = firstRow.P, FLineStart = firstRow.LineStart, FLine = firstRow.Line;
   if (!SkipBlankLines()) Fail("no data rows after the header");
 
-  // Room for the rows the first lines promise, a little more for luck.
-  const std::size_t expected = FBytesPerRow ? (FEnd - FP) / FBytesPerRow + (FEnd - FP) / FBytesPerRow / 32 + 16 : 16;
-  r.Time.reserve(expected);
-  AdviseHugePages(r.Time);
-  r.Values.resize(columns - 1);
-  for (auto& v : r.Values) {
-    v.reserve(expected);
-    AdviseHugePages(v);
-  }
-
+  Reserve(r.Time, r.Values, columns);
   ReportProgress();
-  TCell cell;
-  const int lastColumn = static_cast<int>(columns);
-  while (SkipBlankLines()) {
-    const int rowLine = FLine;
-    if (!ReadTimeDirectly(r.Time)) {
-      // A row of one cell tells of a different delimiter better than its time does.
-      if (!ReadCell(cell, 1)) Fail(rowLine, 2, "expected " + std::to_string(columns) + " cells, found 1");
-      r.Time.push_back(ParseTime(cell, 1));
-    }
-    bool more = true;
-    for (int c = 2; c <= lastColumn; ++c) {
-      if (!more)
-        Fail(rowLine, c, "expected " + std::to_string(columns) + " cells, found " + std::to_string(c - 1));
-      double value;
-      more = ReadValue(value, cell, c);
-      r.Values[c - 2].push_back(value);
-    }
-    if (more) {
-      ReadCell(cell, lastColumn + 1);
-      Fail(cell.Line, lastColumn + 1,
-           "expected the end of the row after " + std::to_string(columns) + " cells, found " + Quoted(cell.Text));
-    }
-    if (FP >= FNextProgress) ReportProgress();
-  }
+  // The first row settles what the time column holds, for every part.
+  ReadRow(r.Time, r.Values);
+  std::vector<TPart> parts = SplitRest();
+  if (parts.empty()) ReadRows(r);
+  else ReadRowsInParts(r, parts);
   r.DateTime = FMode == TMode::DateTime || FOptions.TimeUnit != TTimeUnit::Plain;
   if (FOptions.Progress && !FOptions.Progress(1.0)) throw ERecordingCancelled();
   return r;
@@ -626,7 +802,13 @@ TRecording ReadRecording(const std::string& path, const TReadOptions& options) {
 }
 
 TRecording ReadRecordingText(std::string_view text, const std::string& name, const TReadOptions& options) {
-  return TReader(text, name, options).Read();
+  try {
+    return TReader(text, options).Read();
+  } catch (const TRefusal& refusal) {
+    if (refusal.Line == 0) throw ERecordingError(name + ": " + refusal.Reason);
+    throw ERecordingError(name + ":" + std::to_string(refusal.Line) + ":" + std::to_string(refusal.Column) + ": " +
+                          refusal.Reason);
+  }
 }
 
 }  // namespace plotix

@@ -41,9 +41,14 @@ struct TRecording {
 
 struct TReadOptions {
   TTimeUnit TimeUnit = TTimeUnit::Plain;
-  // Called now and then (every few MiB, and with 1 at the end) with the part
-  // of the text read, 0..1; answering false cancels the read.
+  // Called now and then on the calling thread (every MiB or so, and with 1 at
+  // the end) with the part of the text read, 0..1; answering false cancels
+  // the read.
   std::function<bool(double)> Progress;
+  // Threads that read parts of a long text at once (texts of a few MiB, without
+  // quoted cells after the first row): 0 for as many as the machine has, at
+  // most 8; 1 reads on the calling thread alone. The result is the same.
+  unsigned Threads = 0;
 };
 
 // The longest line a recording may have; longer ones are refused, so that a
@@ -63,8 +68,9 @@ class ERecordingCancelled : public std::exception {
   const char* what() const noexcept override { return "cancelled"; }
 };
 
-// Reads the file into memory once and parses it in one pass; a file that
-// another program shortens meanwhile is read as far as it still goes.
+// Reads the file into memory once and parses it, parts of a long file on
+// several threads; a file that another program shortens meanwhile is read as
+// far as it still goes.
 TRecording ReadRecording(const std::string& path, const TReadOptions& options = {});
 
 // The same over text in memory, `name` standing for FILE in messages.

@@ -201,6 +201,65 @@ TEST(RecordingReader, ReportsProgressAndCancels) {
   EXPECT_EQ(calls, 2);
 }
 
+// A text long enough to be read in parts: date-times, CRLF and LF, blank
+// lines and gaps, with `insert` written in as row `at` (counted from 0).
+std::string LongText(std::size_t at = SIZE_MAX, const std::string& insert = "") {
+  std::string text = "time,a,b\r\n";
+  for (std::size_t i = 0; i < 130000; ++i) {
+    if (i == at) text += insert;
+    text += "2024-03-" + std::to_string(10 + i / 86400) + "T" + std::to_string(10 + i / 3600 % 14) + ":" +
+            std::to_string(10 + i / 60 % 50) + ":" + std::to_string(10 + i % 50) + "." + std::to_string(i % 1000) +
+            "," + std::to_string(i * 0.25) + (i % 7 ? ",-1.5" : ",") + (i % 3 ? "\n" : "\r\n");
+    if (i % 1000 == 0) text += "\n";
+  }
+  return text;
+}
+
+// Parts read on threads of their own give what one thread gives: the same
+// rows, the first refusal in the text with its line, quoted cells read row
+// after row, and a cancel that stops them all.
+TEST(RecordingReader, ReadsLongTextsInPartsAsInOne) {
+  TReadOptions one, parts;
+  one.Threads = 1;
+  parts.Threads = 3;
+  const auto same = [&](const std::string& text) {
+    const TRecording a = ReadRecordingText(text, "long.csv", one), b = ReadRecordingText(text, "long.csv", parts);
+    EXPECT_EQ(a.Names, b.Names);
+    EXPECT_TRUE(SameValues(a.Time, b.Time));
+    EXPECT_EQ(a.Values.size(), b.Values.size());
+    for (std::size_t c = 0; c < std::min(a.Values.size(), b.Values.size()); ++c)
+      EXPECT_TRUE(SameValues(a.Values[c], b.Values[c]));
+    return a.Time.size();
+  };
+  const std::string text = LongText();
+  ASSERT_GT(text.size(), 3u << 20);
+  EXPECT_EQ(same(text), 130000u);
+  // Quoted cells far into the text.
+  EXPECT_EQ(same(LongText(125000, "2024-03-15T00:00:00,\"1\",\"2\"\n")), 130001u);
+
+  const auto refusal = [&](const std::string& text, const TReadOptions& options) {
+    try {
+      ReadRecordingText(text, "long.csv", options);
+    } catch (const ERecordingError& e) {
+      return std::string(e.what());
+    }
+    return std::string("read");
+  };
+  const std::string late = LongText(125000, "2024-03-15T00:00:00,1,x\n");
+  EXPECT_EQ(refusal(late, parts), refusal(late, one));
+  EXPECT_EQ(refusal(late, parts), "long.csv:125127:3: expected a number, found \"x\"");
+  const std::string lineEnd = LongText(125000, "2024-03-15T00:00:00,1,\"2\n\"\n");
+  EXPECT_EQ(refusal(lineEnd, parts), refusal(lineEnd, one));
+  EXPECT_EQ(refusal(lineEnd, parts), "long.csv:125127:3: expected a number, found \"2\\x0a\"");
+  std::string twice = late;
+  twice.insert(twice.find('\n', twice.size() / 2) + 1, "2024-03-15T00:00:00,y,1\n");
+  EXPECT_EQ(refusal(twice, parts), refusal(twice, one));
+  EXPECT_NE(refusal(twice, parts).find(": expected a number, found \"y\""), std::string::npos);
+
+  parts.Progress = [](double) { return false; };
+  EXPECT_THROW(ReadRecordingText(text, "long.csv", parts), ERecordingCancelled);
+}
+
 class RecordingFile : public ::testing::Test {
  protected:
   void SetUp() override {
