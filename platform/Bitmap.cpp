@@ -63,9 +63,12 @@ TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>(*this)) {}
 
 TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
+TBitmap::TBitmap(TBitmap& owner) : TBitmap() { FOwner = &owner.Pixels(); }
+
 TBitmap::~TBitmap() = default;
 
 void TBitmap::SetSize(int width, int height) {
+  if (FOwner) return FOwner->SetSize(width, height);
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (static_cast<std::int64_t>(width) * height > MaxPixels) {
@@ -101,6 +104,7 @@ bool TBitmap::LoadFromFile(const std::string& path) {
 }
 
 bool TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
+  if (FOwner) return FOwner->LoadFromMemory(data, size);
   int width = 0, height = 0;
   const TDecodedPixels rgb = DecodePicture(data, size, MaxPixels, width, height);
   if (!rgb) return false;
@@ -126,6 +130,7 @@ bool TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
 }
 
 bool TBitmap::SaveToPng(const std::string& path) const {
+  if (FOwner) return FOwner->SaveToPng(path);
   if (FWidth <= 0 || FHeight <= 0) return false;
   std::vector<png_byte> row;
   try {

@@ -20,12 +20,16 @@ class TBitmap : public TObject {
 
   TBitmap();
   TBitmap(int width, int height);
+  // A bitmap that shows the pixels of `owner` through a canvas of its own:
+  // what is drawn on either is seen in both. Its size is the owner's, and
+  // resizing or loading it resizes or loads the owner, which must outlive it.
+  explicit TBitmap(TBitmap& owner);
   ~TBitmap() override;
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
+  int Width() const { return Pixels().FWidth; }
+  int Height() const { return Pixels().FHeight; }
   void SetWidth(int width) { SetSize(width, FHeight); }
   void SetHeight(int height) { SetSize(FWidth, height); }
   // Negative sizes count as 0. The allocation is kept when it is large enough;
@@ -47,15 +51,17 @@ class TBitmap : public TObject {
   // that could not be written completely is removed again.
   bool SaveToPng(const std::string& path) const;
 
-  // Row y of the pixels, FWidth words long; rows follow each other without gaps.
-  std::uint32_t* ScanLine(int y) { return FPixels.data() + static_cast<std::size_t>(y) * FWidth; }
-  const std::uint32_t* ScanLine(int y) const {
-    return FPixels.data() + static_cast<std::size_t>(y) * FWidth;
-  }
-  std::uint32_t* Bits() { return FPixels.data(); }
-  const std::uint32_t* Bits() const { return FPixels.data(); }
+  // Row y of the pixels, Width words long; rows follow each other without gaps.
+  std::uint32_t* ScanLine(int y) { return Bits() + static_cast<std::size_t>(y) * Width(); }
+  const std::uint32_t* ScanLine(int y) const { return Bits() + static_cast<std::size_t>(y) * Width(); }
+  std::uint32_t* Bits() { return Pixels().FPixels.data(); }
+  const std::uint32_t* Bits() const { return Pixels().FPixels.data(); }
 
  private:
+  TBitmap& Pixels() { return FOwner ? *FOwner : *this; }
+  const TBitmap& Pixels() const { return FOwner ? *FOwner : *this; }
+
+  TBitmap* FOwner = nullptr;
   int FWidth = 0;
   int FHeight = 0;
   std::vector<std::uint32_t> FPixels;

@@ -845,8 +845,9 @@ void TCanvas::Draw(int x, int y, const TBitmap& picture) {
   const i64 l = std::max<i64>(x, 0), t = std::max<i64>(y, 0);
   const i64 r = std::min<i64>(i64{x} + pw, s.w), b = std::min<i64>(i64{y} + ph, s.h);
   if (l >= r || t >= b) return;
-  if (&picture == &FTarget) {
-    // Onto itself: source and destination rows overlap, in either direction.
+  if (picture.Bits() == FTarget.Bits()) {
+    // Onto itself (or a bitmap showing its pixels): source and destination
+    // rows overlap, in either direction.
     const i64 dy = y, dx = x;
     if (dy > 0) {
       for (i64 row = b - 1; row >= t; --row)
@@ -876,7 +877,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
 
   std::vector<u32> copy;
   const u32* src = picture.Bits();
-  if (&picture == &FTarget) {
+  if (src == FTarget.Bits()) {
     copy.assign(src, src + pw * ph);
     src = copy.data();
   }

@@ -155,7 +155,9 @@ TCustomPlotix::TCustomPlotix(TComponent* owner) : TCustomControl(owner) {
   RegisterCursor(crZoomWindowOrdered, LoadCursorResource("CURZOOMP"));
 
   FChartAreaBitmap = std::make_unique<TBitmap>(ChartAreaWidth(), ChartAreaHeight());
-  FControlBitmap = std::make_unique<TBitmap>(Width(), Height());
+  // The window surface's own pixels, so that a paint composes the picture
+  // where the screen shows it, with no copy.
+  FControlBitmap = std::make_unique<TBitmap>(WindowSurface());
   FImageBitmap = std::make_unique<TBitmap>(10, 10);
   const TDeviceAspect aspect = ScreenAspect();
   FDeviceAspectX = aspect.X;

@@ -173,6 +173,7 @@ class TCustomPlotix : public TCustomControl {
   virtual void SetPaintSuspended(bool value);
   TBitmap& ImageBitmap() { return *FImageBitmap; }
   TBitmap& ChartAreaBitmap() { return *FChartAreaBitmap; }
+  // The whole control: the window surface's pixels, through a canvas of its own.
   TBitmap& ControlBitmap() { return *FControlBitmap; }
 
   // ---- Display list ----
@@ -455,8 +456,10 @@ class TCustomPlotix : public TCustomControl {
   void DrawGrid(TCanvas& surface, int xOffset, int yOffset);
   // The visible labels, 30 first, so that label 1 lies on top.
   void DrawTextLabels(TCanvas& surface, int xOffset, int yOffset);
-  // Draws the active cross-hairs into source and copies it onto target at (0, 0).
+  // Draws the active cross-hairs into source and copies it onto target at
+  // (0, 0), unless source shows target's pixels already.
   void DrawCrossHairOverlay(TCanvas& target, TBitmap& source);
+  TRect ChartAreaBox() const;
   // The visible series of visible layers, placed as DrawGrid places the grid.
   void DrawSeries(TCanvas& surface, int xOffset, int yOffset, bool monochrome);
   // The legend, when shown, in its corner of the chart area.

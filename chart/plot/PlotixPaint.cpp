@@ -39,9 +39,23 @@ void TCustomPlotix::PaintPass() {
   DrawControlBitmap(FControlBitmap->Canvas());
   DrawChartWindow(FChartAreaBitmap->Canvas(), 0, 0);
   DrawDisplayList(FChartAreaBitmap->Canvas(), 0, 0, false, 0);
-  FControlBitmap->Canvas().Draw(FMarginLeft, FMarginTop, *FChartAreaBitmap);
+  // The window colour was left out where the chart area goes; a chart window
+  // drawn in another size leaves some of that place to it after all.
+  const TBitmap& area = *FChartAreaBitmap;
+  if (area.Width() != ChartAreaWidth() || area.Height() != ChartAreaHeight()) {
+    FControlBitmap->Canvas().Brush().SetColor(FWindColor);
+    FControlBitmap->Canvas().FillRect(ChartAreaBox());
+  }
+  FControlBitmap->Canvas().Draw(FMarginLeft, FMarginTop, area);
   DrawCrossHairOverlay(Canvas(), *FControlBitmap);
   Present();
+}
+
+// Where the chart area is copied into the control bitmap.
+TRect TCustomPlotix::ChartAreaBox() const {
+  const int right = ClampToInt(static_cast<long long>(FMarginLeft) + ChartAreaWidth());
+  const int bottom = ClampToInt(static_cast<long long>(FMarginTop) + ChartAreaHeight());
+  return {FMarginLeft, FMarginTop, right, bottom};
 }
 
 void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
@@ -57,7 +71,17 @@ void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
   pen.SetMode(pmCopy);
   pen.SetColor(FWindColor);
   brush.SetColor(FWindColor);
-  surface.Rectangle(0, 0, w, h);
+  // The window colour, outline and fill alike, everywhere but where the chart
+  // area is copied over it at the end of the paint.
+  const TRect area = ChartAreaBox();
+  if (area.Left >= area.Right || area.Top >= area.Bottom) {
+    surface.FillRect({0, 0, w, h});
+  } else {
+    surface.FillRect({0, 0, w, area.Top});
+    surface.FillRect({0, area.Bottom, w, h});
+    surface.FillRect({0, area.Top, area.Left, area.Bottom});
+    surface.FillRect({area.Right, area.Top, w, area.Bottom});
+  }
 
   if (sw > 0) {
     pen.SetColor(FShadowBakColor);
@@ -241,7 +265,8 @@ void TCustomPlotix::DrawCrossHairOverlay(TCanvas& target, TBitmap& source) {
     pen.SetWidth(savedWidth);
     pen.SetStyle(savedStyle);
   }
-  target.Draw(0, 0, source);
+  // The control bitmap shows the window surface's pixels: already on the screen.
+  if (source.Bits() != target.Target().Bits()) target.Draw(0, 0, source);
 }
 
 }  // namespace plotix
