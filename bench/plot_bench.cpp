@@ -1,17 +1,28 @@
 // The chart's paint beside the obvious alternatives, in one run. Compare the
 // pairs by their ratio:
-//   FullPaint/window : Fill/surface        a whole paint of the window's chart
-//   PanStep/window : Fill/surface          a pan move of layers 1 and 2, with its paint
-//   LineTo/plotix : Polyline/qpainter      1,000,000 random-walk vertices
-//   Append/plotix : Append/vector          1,000,000 appended items
+//   FullPaint/window : Memset/frame          a whole paint of the window's chart
+//   FullPaint/window : FullPaint/qcustomplot   the same picture drawn by QCustomPlot
+//   PanStep/window : Memset/frame            a pan move of layers 1 and 2, with its paint
+//   PanStep/window : PanStep/qcustomplot
+//   FullPaint/window/N : Memset/frame/N      the window's chart at 1920 x 1080 and 3840 x 2160
+//   WalkPaint/plotix : WalkPaint/qcustomplot 1,000,000 random-walk vertices, every one drawn
+//   LineTo/plotix : Polyline/qpainter        the same vertices, the display-list pass alone
+//   Append/plotix : Append/vector            1,000,000 appended items
+// Run with --benchmark_enable_random_interleaving=true and a few repetitions.
+// PLOTIX_BENCH_PICTURES=DIR writes the two pictures of FullPaint there, to
+// see that they compare.
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <qcustomplot.h>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "chart/plot/Plotix.h"
@@ -34,13 +45,25 @@ class TBenchPlotix : public TPlotix {
   using TPlotix::DrawDisplayList;
 };
 
+std::string PicturePath(const char* name) {
+  const char* dir = std::getenv("PLOTIX_BENCH_PICTURES");
+  return dir ? std::string(dir) + "/" + name : std::string();
+}
+
+// Sizes of the window's chart: as stored, full HD and 4K.
+int FrameWidth(const benchmark::State& state) { return state.range(0) == 0 ? kWidth : state.range(0) == 1 ? 1920 : 3840; }
+int FrameHeight(const benchmark::State& state) { return state.range(0) == 0 ? kHeight : state.range(0) == 1 ? 1080 : 2160; }
+
 void FullPaint_window(benchmark::State& state) {
   TPlotix chart(nullptr);
   LoadWindowChart(chart);
+  chart.SetBounds(0, 0, FrameWidth(state), FrameHeight(state));
   for (auto _ : state) {
     chart.SendPaint();
     benchmark::DoNotOptimize(chart.WindowSurface().Bits());
   }
+  if (const std::string path = PicturePath("plotix.png"); !path.empty() && state.range(0) == 0)
+    chart.WindowSurface().SaveToPng(path);
 }
 
 // The window's chart panned as the window pans it: each move re-pans layers
@@ -60,13 +83,90 @@ void PanStep_window(benchmark::State& state) {
   }
 }
 
-void Fill_surface(benchmark::State& state) {
-  TBitmap surface(kWidth, kHeight);
-  TCanvas& canvas = surface.Canvas();
-  canvas.Brush().SetColor(clMoneyGreen);
+// What a frame costs at the least: writing each of its pixels once.
+void Memset_frame(benchmark::State& state) {
+  std::vector<std::uint32_t> frame(static_cast<std::size_t>(FrameWidth(state)) * FrameHeight(state));
+  int value = 0;
   for (auto _ : state) {
-    canvas.FillRect({0, 0, kWidth, kHeight});
-    benchmark::DoNotOptimize(surface.Bits());
+    std::memset(frame.data(), ++value & 0xFF, frame.size() * sizeof(std::uint32_t));
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The window's chart drawn by QCustomPlot as near as it comes: the same size,
+// margins and colours, a date/time axis below, layer 1's value axis at the
+// plot's left edge and layer 2's, in maroon, fifty pixels further out, the
+// horizontal grid at every value unit, a frame; nothing antialiased, painted
+// into an image through its own painter.
+struct TQcpWindow {
+  QCustomPlot Plot;
+  QCPAxis* Y2;
+  QImage Image{kWidth, kHeight, QImage::Format_RGB32};
+
+  TQcpWindow() {
+    Plot.resize(kWidth, kHeight);
+    Plot.setNotAntialiasedElements(QCP::aeAll);
+    Plot.setBackground(QColor(0xC0, 0xDC, 0xC0));
+    QCPAxisRect* rect = Plot.axisRect();
+    rect->setAutoMargins(QCP::msNone);
+    rect->setMargins(QMargins(100, 20, 20, 40));
+    rect->setBackground(Qt::white);
+    QSharedPointer<QCPAxisTickerDateTime> clock(new QCPAxisTickerDateTime);
+    clock->setDateTimeFormat("hh:mm\ndd-MMM-yyyy");
+    clock->setDateTimeSpec(Qt::UTC);
+    clock->setTickCount(10);
+    Plot.xAxis->setTicker(clock);
+    Plot.xAxis->setRange(-2209161600.0, -2209161600.0 + 0.2 * 86400);
+    Plot.xAxis->grid()->setVisible(false);
+    Plot.yAxis->setRange(0, 10);
+    Plot.yAxis->ticker()->setTickCount(10);
+    Plot.yAxis->grid()->setPen(QPen(QColor(0xA6, 0xCA, 0xF0), 0));
+    Y2 = rect->addAxis(QCPAxis::atLeft);
+    Y2->setRange(0, 50);
+    Y2->setOffset(50);
+    const QPen maroon(QColor(0x80, 0, 0), 0);
+    Y2->setBasePen(maroon);
+    Y2->setTickPen(maroon);
+    Y2->setSubTickPen(maroon);
+    Y2->setTickLabelColor(maroon.color());
+    Y2->grid()->setVisible(false);
+    for (QCPAxis* frame : {Plot.xAxis2, Plot.yAxis2}) {
+      frame->setVisible(true);
+      frame->setTicks(false);
+      frame->setTickLabels(false);
+    }
+  }
+  void Paint() {
+    QCPPainter painter(&Image);
+    Plot.toPainter(&painter, kWidth, kHeight);
+    painter.end();
+  }
+};
+
+void FullPaint_qcustomplot(benchmark::State& state) {
+  TQcpWindow window;
+  for (auto _ : state) {
+    window.Paint();
+    benchmark::DoNotOptimize(window.Image.bits());
+  }
+  if (const std::string path = PicturePath("qcustomplot.png"); !path.empty()) window.Image.save(QString::fromStdString(path));
+}
+
+// Moves as PanStep_window does: the time axis and both value axes by the
+// pointer's steps, one picture per move.
+void PanStep_qcustomplot(benchmark::State& state) {
+  TQcpWindow window;
+  const QCPRange x = window.Plot.xAxis->range(), y = window.Plot.yAxis->range(), y2 = window.Y2->range();
+  int step = 0;
+  for (auto _ : state) {
+    step = step % 100 + 1;
+    const double dx = -step * x.size() / 776, dy = step / 2 * 1.0 / 403;
+    window.Plot.xAxis->setRange(x.lower + dx, x.upper + dx);
+    window.Plot.yAxis->setRange(y.lower + dy * y.size(), y.upper + dy * y.size());
+    window.Y2->setRange(y2.lower + dy * y2.size(), y2.upper + dy * y2.size());
+    window.Paint();
+    benchmark::DoNotOptimize(window.Image.bits());
   }
 }
 
@@ -104,6 +204,44 @@ void PrepareWalkChart(TBenchPlotix& chart) {
   chart.AddMoveTo(1, walk.X[0], walk.Y[0]);
   for (int i = 1; i < kItems; ++i) chart.AddLineTo(1, walk.X[i], walk.Y[i]);
   chart.EndUpdate();
+}
+
+// The walk as display-list items of the window-sized chart, every vertex
+// drawn, in a whole paint.
+void WalkPaint_plotix(benchmark::State& state) {
+  TBenchPlotix chart(nullptr);
+  PrepareWalkChart(chart);
+  for (auto _ : state) {
+    chart.SendPaint();
+    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
+  }
+}
+
+// The walk as a QCustomPlot curve (drawn in the order of its points, like the
+// display list, and never thinned out as a graph's adaptive sampling would),
+// with the same plot area and ranges.
+void WalkPaint_qcustomplot(benchmark::State& state) {
+  QCustomPlot plot;
+  plot.resize(kWidth, kHeight);
+  plot.setNotAntialiasedElements(QCP::aeAll);
+  plot.axisRect()->setAutoMargins(QCP::msNone);
+  plot.axisRect()->setMargins(QMargins(20, 20, 20, 20));
+  plot.xAxis->setRange(0, 1);
+  plot.yAxis->setRange(0, 1);
+  const Walk& walk = RandomWalk();
+  QCPCurve* curve = new QCPCurve(plot.xAxis, plot.yAxis);
+  QVector<double> t(kItems);
+  for (int i = 0; i < kItems; ++i) t[i] = i;
+  curve->setData(t, QVector<double>(walk.X.begin(), walk.X.end()), QVector<double>(walk.Y.begin(), walk.Y.end()),
+                 true);
+  curve->setPen(QPen(Qt::black, 0));
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QCPPainter painter(&image);
+    plot.toPainter(&painter, kWidth, kHeight);
+    painter.end();
+    benchmark::DoNotOptimize(image.bits());
+  }
 }
 
 void LineTo_plotix(benchmark::State& state) {
@@ -178,9 +316,13 @@ void Append_vector(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FullPaint_window)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullPaint_window)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memset_frame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullPaint_qcustomplot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PanStep_window)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Fill_surface)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanStep_qcustomplot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WalkPaint_plotix)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkPaint_qcustomplot)->Unit(benchmark::kMillisecond);
 BENCHMARK(LineTo_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(Polyline_qpainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(Append_plotix)->Unit(benchmark::kMillisecond);

@@ -65,10 +65,29 @@ TBitmap::TBitmap(int width, int height) : TBitmap() { SetSize(width, height); }
 
 TBitmap::TBitmap(TBitmap& owner) : TBitmap() { FOwner = &owner.Pixels(); }
 
+void TBitmap::ShowPartOf(TBitmap& owner, const TRect& part) {
+  FPixels = {};
+  FOwner = &owner.Pixels();
+  FPart = true;
+  FPartOffset = static_cast<std::size_t>(part.Top) * FOwner->FWidth + part.Left;
+  FWidth = part.Right - part.Left;
+  FHeight = part.Bottom - part.Top;
+  FOwnerWidth = FOwner->FWidth;
+  FOwnerHeight = FOwner->FHeight;
+}
+
+// Back to pixels of its own, of no size yet.
+void TBitmap::LeavePart() {
+  FOwner = nullptr;
+  FPart = false;
+  FPartOffset = 0;
+  FWidth = FHeight = 0;
+}
+
 TBitmap::~TBitmap() = default;
 
 void TBitmap::SetSize(int width, int height) {
-  if (FOwner) return FOwner->SetSize(width, height);
+  if (FOwner && !FPart) return FOwner->SetSize(width, height);
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (static_cast<std::int64_t>(width) * height > MaxPixels) {
@@ -78,7 +97,9 @@ void TBitmap::SetSize(int width, int height) {
     else
       height = static_cast<int>(MaxPixels / std::max(width, 1));
   }
+  if (FPart && !PartShown()) LeavePart();
   if (width == FWidth && height == FHeight) return;
+  if (FPart) LeavePart();
   // assign() reuses the capacity, so repeated resizing while painting does not
   // allocate. It goes first: should it throw, the picture is still consistent.
   FPixels.assign(static_cast<std::size_t>(width) * height, 0xFFFFFFFFu);
@@ -104,7 +125,7 @@ bool TBitmap::LoadFromFile(const std::string& path) {
 }
 
 bool TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
-  if (FOwner) return FOwner->LoadFromMemory(data, size);
+  if (FOwner && !FPart) return FOwner->LoadFromMemory(data, size);
   int width = 0, height = 0;
   const TDecodedPixels rgb = DecodePicture(data, size, MaxPixels, width, height);
   if (!rgb) return false;
@@ -120,6 +141,7 @@ bool TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
     }
     FPixels.swap(fresh);
   }
+  if (FPart) LeavePart();
   FPixels.resize(count);
   const std::uint8_t* src = rgb.get();
   for (std::size_t i = 0; i < count; ++i, src += 3)
@@ -130,11 +152,10 @@ bool TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
 }
 
 bool TBitmap::SaveToPng(const std::string& path) const {
-  if (FOwner) return FOwner->SaveToPng(path);
-  if (FWidth <= 0 || FHeight <= 0) return false;
+  if (Width() <= 0 || Height() <= 0) return false;
   std::vector<png_byte> row;
   try {
-    row.resize(static_cast<std::size_t>(FWidth) * 3);
+    row.resize(static_cast<std::size_t>(Width()) * 3);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -25,11 +25,19 @@ class TBitmap : public TObject {
   // resizing or loading it resizes or loads the owner, which must outlive it.
   explicit TBitmap(TBitmap& owner);
   ~TBitmap() override;
+
+  // Shows the box `part` of owner's pixels (it must lie inside them) through
+  // this bitmap's canvas, at this bitmap's (0, 0), until this bitmap is given
+  // another size or loaded: then it holds pixels of its own again. Should the
+  // owner change its size meanwhile, the part shows nothing (0 x 0) until it
+  // is shown anew or this bitmap is given a size.
+  void ShowPartOf(TBitmap& owner, const TRect& part);
+  bool ShowsPartOf(const TBitmap& owner) const { return FPart && FOwner == &owner.Pixels(); }
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  int Width() const { return Pixels().FWidth; }
-  int Height() const { return Pixels().FHeight; }
+  int Width() const { return FPart ? (PartShown() ? FWidth : 0) : Pixels().FWidth; }
+  int Height() const { return FPart ? (PartShown() ? FHeight : 0) : Pixels().FHeight; }
   void SetWidth(int width) { SetSize(width, FHeight); }
   void SetHeight(int height) { SetSize(FWidth, height); }
   // Negative sizes count as 0. The allocation is kept when it is large enough;
@@ -51,17 +59,27 @@ class TBitmap : public TObject {
   // that could not be written completely is removed again.
   bool SaveToPng(const std::string& path) const;
 
-  // Row y of the pixels, Width words long; rows follow each other without gaps.
-  std::uint32_t* ScanLine(int y) { return Bits() + static_cast<std::size_t>(y) * Width(); }
-  const std::uint32_t* ScanLine(int y) const { return Bits() + static_cast<std::size_t>(y) * Width(); }
-  std::uint32_t* Bits() { return Pixels().FPixels.data(); }
-  const std::uint32_t* Bits() const { return Pixels().FPixels.data(); }
+  // Row y of the pixels, Width words long. Rows lie Stride words apart: a
+  // bitmap showing part of another has the other's rows.
+  std::uint32_t* ScanLine(int y) { return Bits() + static_cast<std::size_t>(y) * Stride(); }
+  const std::uint32_t* ScanLine(int y) const { return Bits() + static_cast<std::size_t>(y) * Stride(); }
+  std::uint32_t* Bits() { return Pixels().FPixels.data() + FPartOffset; }
+  const std::uint32_t* Bits() const { return Pixels().FPixels.data() + FPartOffset; }
+  int Stride() const { return Pixels().FWidth; }
+  bool SharesPixelsWith(const TBitmap& other) const { return &Pixels() == &other.Pixels(); }
 
  private:
+  void LeavePart();
+  bool PartShown() const { return FOwner->FWidth == FOwnerWidth && FOwner->FHeight == FOwnerHeight; }
   TBitmap& Pixels() { return FOwner ? *FOwner : *this; }
   const TBitmap& Pixels() const { return FOwner ? *FOwner : *this; }
 
   TBitmap* FOwner = nullptr;
+  // Showing a part of FOwner, which starts this many pixels into it.
+  bool FPart = false;
+  std::size_t FPartOffset = 0;
+  int FOwnerWidth = 0;
+  int FOwnerHeight = 0;
   int FWidth = 0;
   int FHeight = 0;
   std::vector<std::uint32_t> FPixels;

@@ -58,10 +58,11 @@ inline void PaintRange(u32* p, i64 n, const Ink& ink) {
 }
 
 struct Surface {
-  explicit Surface(TBitmap& b) : bits(b.Bits()), w(b.Width()), h(b.Height()) {}
+  explicit Surface(TBitmap& b) : bits(b.Bits()), w(b.Width()), h(b.Height()), stride(b.Stride()) {}
   bool Empty() const { return w <= 0 || h <= 0; }
   u32* bits;
-  i64 w, h;
+  // Pixel (x, y) is bits[y * stride + x].
+  i64 w, h, stride;
 };
 
 // Pixels x0..x1 (inclusive) of row y, clipped here.
@@ -69,7 +70,7 @@ void Span(const Surface& s, i64 y, i64 x0, i64 x1, const Ink& ink) {
   if (!ink.on || y < 0 || y >= s.h) return;
   x0 = std::max<i64>(x0, 0);
   x1 = std::min<i64>(x1, s.w - 1);
-  if (x0 <= x1) PaintRange(s.bits + y * s.w + x0, x1 - x0 + 1, ink);
+  if (x0 <= x1) PaintRange(s.bits + y * s.stride + x0, x1 - x0 + 1, ink);
 }
 
 // The box [l, r) x [t, b), clipped here.
@@ -80,11 +81,11 @@ void FillBox(const Surface& s, i64 l, i64 t, i64 r, i64 b, const Ink& ink) {
   r = std::min<i64>(r, s.w);
   b = std::min<i64>(b, s.h);
   if (l >= r || t >= b) return;
-  if (l == 0 && r == s.w) {  // whole rows follow each other: one run
+  if (l == 0 && r == s.w && s.w == s.stride) {  // whole rows follow each other: one run
     PaintRange(s.bits + t * s.w, (b - t) * s.w, ink);
     return;
   }
-  for (i64 y = t; y < b; ++y) PaintRange(s.bits + y * s.w + l, r - l, ink);
+  for (i64 y = t; y < b; ++y) PaintRange(s.bits + y * s.stride + l, r - l, ink);
 }
 
 i128 FloorDiv(i128 a, i128 b) {  // b > 0
@@ -190,9 +191,9 @@ i64 WalkLine(const Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Visit&& visit) {
     }
   }
   const i64 u = u0 + su * first, v = v0 + sv * m;
-  i64 off = xMajor ? v * s.w + u : u * s.w + v;
-  const i64 stepU = xMajor ? su : su * s.w;
-  const i64 stepV = xMajor ? sv * s.w : sv;
+  i64 off = xMajor ? v * s.stride + u : u * s.stride + v;
+  const i64 stepU = xMajor ? su : su * s.stride;
+  const i64 stepV = xMajor ? sv * s.stride : sv;
   const i64 inc = 2 * dv, lim = 2 * du;
   for (i64 i = first;; ++i) {
     visit(off, i);
@@ -287,7 +288,7 @@ struct DirectSink {
     u32& p = s.bits[off];
     p = gap.xr ? p ^ gap.value : gap.value;
   }
-  void PenRow(i64 y, i64 x0, i64 x1) const { PaintRange(s.bits + y * s.w + x0, x1 - x0 + 1, pen); }
+  void PenRow(i64 y, i64 x0, i64 x1) const { PaintRange(s.bits + y * s.stride + x0, x1 - x0 + 1, pen); }
 };
 
 // A horizontal run of outline pixels, by surface offset; never crosses a row.
@@ -299,12 +300,12 @@ struct Run {
 
 struct RunSink {
   std::vector<Run>& runs;
-  i64 w;
+  i64 stride;
   bool gapOn;
   void Add(i64 off, i64 len, bool gap) {
     if (!runs.empty()) {
       Run& last = runs.back();
-      if (last.gap == gap && last.off + last.len == off && off % w != 0) {
+      if (last.gap == gap && last.off + last.len == off && off % stride != 0) {
         last.len += len;
         return;
       }
@@ -315,7 +316,7 @@ struct RunSink {
   void Gap(i64 off) {
     if (gapOn) Add(off, 1, true);
   }
-  void PenRow(i64 y, i64 x0, i64 x1) { Add(y * w + x0, x1 - x0 + 1, false); }
+  void PenRow(i64 y, i64 x0, i64 x1) { Add(y * stride + x0, x1 - x0 + 1, false); }
 };
 
 struct Stroke {
@@ -387,8 +388,8 @@ std::vector<std::pair<i64, i64>> PaintRuns(const Surface& s, std::vector<Run>& r
 // into `covered` that callers keep while their spans advance through the surface.
 void SpanOutside(const Surface& s, i64 y, i64 x0, i64 x1, const Ink& ink,
                  const std::vector<std::pair<i64, i64>>& covered, std::size_t& k) {
-  i64 cur = y * s.w + x0;
-  const i64 end = y * s.w + x1 + 1;
+  i64 cur = y * s.stride + x0;
+  const i64 end = y * s.stride + x1 + 1;
   while (k < covered.size() && covered[k].second <= cur) ++k;
   for (std::size_t j = k; cur < end; ++j) {
     if (j == covered.size() || covered[j].first >= end) {
@@ -677,7 +678,7 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
     // Round joints of neighbouring segments overlap; runs keep XOR from
     // cancelling them out.
     std::vector<Run> runs;
-    RunSink sink{runs, s.w, false};
+    RunSink sink{runs, s.stride, false};
     for (std::size_t i = 1; i < points.size(); ++i)
       StrokeSegment(s, st, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, 0, sink);
     PaintRuns(s, runs, pen, gap);
@@ -784,7 +785,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
       }
       const i64 x0 = std::max<i64>(parts[k].first, 0), x1 = std::min<i64>(parts[k].second, s.w - 1);
       for (i64 x = x0; x <= x1; ++x) {
-        u32& p = s.bits[y * s.w + x];
+        u32& p = s.bits[y * s.stride + x];
         const Ink& ink = PatternOn(st.pattern, (*dashIndex)(x, y)) ? pen : gap;
         if (ink.on) p = ink.xr ? p ^ ink.value : ink.value;
       }
@@ -803,7 +804,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   std::vector<Run> runs;
   if (pen.on) {
     const Stroke st = StrokeOf(FPen);
-    RunSink sink{runs, s.w, brush.on};
+    RunSink sink{runs, s.stride, brush.on};
     i64 phase = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
       const TPoint a = points[i], b = points[(i + 1) % points.size()];
@@ -845,24 +846,21 @@ void TCanvas::Draw(int x, int y, const TBitmap& picture) {
   const i64 l = std::max<i64>(x, 0), t = std::max<i64>(y, 0);
   const i64 r = std::min<i64>(i64{x} + pw, s.w), b = std::min<i64>(i64{y} + ph, s.h);
   if (l >= r || t >= b) return;
-  if (picture.Bits() == FTarget.Bits()) {
-    // Onto itself (or a bitmap showing its pixels): source and destination
-    // rows overlap, in either direction.
-    const i64 dy = y, dx = x;
-    if (dy > 0) {
-      for (i64 row = b - 1; row >= t; --row)
-        std::memmove(s.bits + row * s.w + l, s.bits + (row - dy) * s.w + (l - dx),
-                     static_cast<std::size_t>(r - l) * sizeof(u32));
-    } else {
-      for (i64 row = t; row < b; ++row)
-        std::memmove(s.bits + row * s.w + l, s.bits + (row - dy) * s.w + (l - dx),
-                     static_cast<std::size_t>(r - l) * sizeof(u32));
-    }
+  const std::size_t bytes = static_cast<std::size_t>(r - l) * sizeof(u32);
+  const auto from = [&](i64 row) { return picture.ScanLine(static_cast<int>(row - y)) + (l - x); };
+  const auto to = [&](i64 row) { return s.bits + row * s.stride + l; };
+  if (!picture.SharesPixelsWith(FTarget)) {
+    for (i64 row = t; row < b; ++row) std::memcpy(to(row), from(row), bytes);
     return;
   }
-  for (i64 row = t; row < b; ++row)
-    std::memcpy(s.bits + row * s.w + l, picture.ScanLine(static_cast<int>(row - y)) + (l - x),
-                static_cast<std::size_t>(r - l) * sizeof(u32));
+  // Onto the pixels it shows already: nothing to do; elsewhere in them, rows
+  // may overlap, so they go in the order that reads each before it is written.
+  if (from(t) == to(t)) return;
+  if (to(t) > from(t)) {
+    for (i64 row = b - 1; row >= t; --row) std::memmove(to(row), from(row), bytes);
+  } else {
+    for (i64 row = t; row < b; ++row) std::memmove(to(row), from(row), bytes);
+  }
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
@@ -877,9 +875,12 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
 
   std::vector<u32> copy;
   const u32* src = picture.Bits();
-  if (src == FTarget.Bits()) {
-    copy.assign(src, src + pw * ph);
+  i64 srcStride = picture.Stride();
+  if (picture.SharesPixelsWith(FTarget)) {
+    copy.reserve(static_cast<std::size_t>(pw * ph));
+    for (i64 row = 0; row < ph; ++row) copy.insert(copy.end(), src + row * srcStride, src + row * srcStride + pw);
     src = copy.data();
+    srcStride = pw;
   }
   // Destination pixel centres mapped into the picture, nearest pixel.
   std::vector<u32> column(static_cast<std::size_t>(r - l));
@@ -890,8 +891,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
   u32* prevDst = nullptr;
   for (i64 y = t; y < b; ++y) {
     const i64 sy = (2 * (y - d.y1) + 1) * ph / (2 * dh);
-    const u32* srow = src + sy * pw;
-    u32* drow = s.bits + y * s.w + l;
+    const u32* srow = src + sy * srcStride;
+    u32* drow = s.bits + y * s.stride + l;
     if (srow == prevSrc) {
       std::memcpy(drow, prevDst, static_cast<std::size_t>(r - l) * sizeof(u32));
     } else {

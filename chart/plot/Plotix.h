@@ -172,6 +172,8 @@ class TCustomPlotix : public TCustomControl {
   bool PaintSuspended() const { return FPaintSuspended; }
   virtual void SetPaintSuspended(bool value);
   TBitmap& ImageBitmap() { return *FImageBitmap; }
+  // The chart area: once painted, the part of the control bitmap it takes
+  // (a bitmap of its own while the area reaches out of the control).
   TBitmap& ChartAreaBitmap() { return *FChartAreaBitmap; }
   // The whole control: the window surface's pixels, through a canvas of its own.
   TBitmap& ControlBitmap() { return *FControlBitmap; }

@@ -37,6 +37,13 @@ void TCustomPlotix::Paint() {
 
 void TCustomPlotix::PaintPass() {
   DrawControlBitmap(FControlBitmap->Canvas());
+  // A chart area inside the control is drawn in place, in the control bitmap,
+  // so that copying it there costs nothing; one reaching out of the control is
+  // drawn in a bitmap of its own and copied as far as it shows.
+  const TRect box = ChartAreaBox();
+  if (box.Left >= 0 && box.Top >= 0 && box.Right <= Width() && box.Bottom <= Height() &&
+      box.Left < box.Right && box.Top < box.Bottom)
+    FChartAreaBitmap->ShowPartOf(*FControlBitmap, box);
   DrawChartWindow(FChartAreaBitmap->Canvas(), 0, 0);
   DrawDisplayList(FChartAreaBitmap->Canvas(), 0, 0, false, 0);
   // The window colour was left out where the chart area goes; a chart window
