@@ -1,4 +1,5 @@
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,50 @@ TEST(BitmapTest, SetSizeKeepsTheAllocationWhenShrinking) {
   EXPECT_EQ(b.Height(), 10);
   b.SetSize(40, 30);
   EXPECT_EQ(b.Bits(), before);
+}
+
+// A bitmap showing another's pixels, whole or in part: drawing through
+// either canvas is seen in both, copies within shared pixels go right, and a
+// part lets go of the owner once it is given a size or the owner changes its.
+TEST(BitmapTest, ShowsThePixelsOfAnother) {
+  TBitmap owner(8, 6);
+  TBitmap whole(owner);
+  whole.SetSize(10, 7);
+  EXPECT_EQ(owner.Width(), 10);
+  whole.Canvas().SetPixel(1, 1, clRed);
+  EXPECT_EQ(owner.Canvas().Pixel(1, 1), clRed);
+
+  TBitmap part;
+  part.ShowPartOf(owner, {2, 3, 6, 6});
+  EXPECT_TRUE(part.ShowsPartOf(owner));
+  EXPECT_EQ(part.Width(), 4);
+  EXPECT_EQ(part.Height(), 3);
+  EXPECT_EQ(part.Stride(), 10);
+  part.Canvas().Brush().SetColor(clBlue);
+  part.Canvas().FillRect({-5, -5, 50, 50});  // clipped to the part
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(owner.Canvas().Pixel(x, y) == clBlue, x >= 2 && x < 6 && y >= 3 && y < 6) << x << "," << y;
+  part.Canvas().SetPixel(0, 0, clLime);
+  EXPECT_EQ(owner.Canvas().Pixel(2, 3), clLime);
+
+  // The part onto its own place changes nothing; onto another place it moves
+  // over overlapping rows.
+  owner.Canvas().Draw(2, 3, part);
+  EXPECT_EQ(owner.Canvas().Pixel(2, 3), clLime);
+  owner.Canvas().Draw(3, 4, part);
+  EXPECT_EQ(owner.Canvas().Pixel(3, 4), clLime);
+  EXPECT_EQ(owner.Canvas().Pixel(6, 6), clBlue);
+  EXPECT_EQ(owner.Canvas().Pixel(2, 3), clLime);
+
+  part.SetSize(4, 3);
+  EXPECT_TRUE(part.ShowsPartOf(owner)) << "the same size keeps the part";
+  owner.SetSize(3, 3);
+  EXPECT_EQ(part.Width(), 0) << "a part outside the resized owner shows nothing";
+  part.Canvas().FillRect({0, 0, 4, 3});
+  part.SetSize(4, 3);
+  EXPECT_FALSE(part.ShowsPartOf(owner));
+  EXPECT_EQ(Pixels(part), std::vector<std::uint32_t>(12, 0xFFFFFFFF));
 }
 
 class BitmapLoadTest : public testing::TestWithParam<const char*> {};
