@@ -1,5 +1,7 @@
 #include "platform/Font.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/Settings.h"
@@ -20,7 +22,10 @@ int TFont::Size() const {
 }
 
 void TFont::SetSize(int points) {
-  FHeight = -static_cast<int>(std::lround(static_cast<double>(points) * PixelsPerInch / 72));
+  // Beyond about 1.6e9 points the pixels leave int; they stop at its edge,
+  // far beyond any glyph the font engine renders.
+  const double pixels = std::round(static_cast<double>(points) * PixelsPerInch / 72);
+  FHeight = -static_cast<int>(std::clamp(pixels, -double{INT_MAX}, double{INT_MAX}));
 }
 
 void TFont::Assign(const TPersistent& source) {

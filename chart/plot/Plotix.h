@@ -112,10 +112,10 @@ class TCustomPlotix : public TCustomControl {
   // The layer is clamped to 1..16.
   long double IsometricHalfSpan(int layer) const;
 
-  long double KX(int layer) const { return FKX.at(layer - 1); }
-  long double DX(int layer) const { return FDX.at(layer - 1); }
-  long double KY(int layer) const { return FKY.at(layer - 1); }
-  long double DY(int layer) const { return FDY.at(layer - 1); }
+  long double KX(int layer) const { return LayerEntry(FKX, layer); }
+  long double DX(int layer) const { return LayerEntry(FDX, layer); }
+  long double KY(int layer) const { return LayerEntry(FKY, layer); }
+  long double DY(int layer) const { return LayerEntry(FDY, layer); }
   int DeviceAspectX() const { return FDeviceAspectX; }
   int DeviceAspectY() const { return FDeviceAspectY; }
   // The layer the grid and the move report use.
