@@ -1,5 +1,8 @@
 #include "chart/plot/TextLabel.h"
 
+#include <cmath>
+
+#include "chart/plot/ToDouble.h"
 #include "platform/Settings.h"
 
 namespace plotix {
@@ -9,12 +12,12 @@ void TCustomTextLabel::Change() {
 }
 
 void TTextLabel::SetPosX(double value) {
-  FPosX = value;
+  if (!std::isnan(value)) FPosX = ToFiniteDouble(value);
   Change();
 }
 
 void TTextLabel::SetPosY(double value) {
-  FPosY = value;
+  if (!std::isnan(value)) FPosY = ToFiniteDouble(value);
   Change();
 }
 
