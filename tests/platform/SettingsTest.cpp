@@ -374,6 +374,26 @@ TEST(Settings, WriterRefusesValuesItCannotStore) {
   EXPECT_THROW(SaveSettings(badEnum), ESettingsError);
 }
 
+// A document may hold a key or a value of megabytes; the message quotes the
+// start of it, and the key path is cut the same way.
+TEST(Settings, MessagesQuoteLongKeysAndValuesCut) {
+  const std::string huge(1 << 20, 'k');
+  TSample sample;
+  for (const std::string& document :
+       {"{\"" + huge + "\": 1}", "{\"Font\": {\"" + huge + "\": 1}}", "{\"Color\": \"" + huge + "\"}",
+        "{\"Alignment\": \"" + huge + "\"}"}) {
+    try {
+      LoadSettings(sample, document);
+      FAIL() << "no error";
+    } catch (const ESettingsError& e) {
+      const std::string message = e.what();
+      EXPECT_LT(message.size(), 400u) << message;
+      EXPECT_LT(e.KeyPath().size(), 100u);
+      EXPECT_NE(message.find(std::string(64, 'k') + "\u2026\""), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(Settings, FontIsStoredWithoutItsDerivedSize) {
   TFont font;
   LoadSettings(font, R"({"Name": "MS Sans Serif", "Height": -13, "Style": [], "Color": "clWindowText"})");
