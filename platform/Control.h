@@ -98,7 +98,7 @@ class TComponent : public TPersistent {
   TComponent* Components(int i) const;
 
   const std::string& Name() const { return FName; }
-  void SetName(std::string name) { FName = std::move(name); }
+  void SetName(std::string name) { FName = ValidUtf8(std::move(name)); }
 
   // Asks that this component's Notification hears when `component` goes, for
   // a reference to a component it does not own; RemoveFreeNotification
@@ -176,7 +176,7 @@ class TCustomControl : public TComponent {
 
   // The tip the host shows while the pointer rests on the control, when ShowHint is set.
   const std::string& Hint() const { return FHint; }
-  void SetHint(std::string hint) { FHint = std::move(hint); }
+  void SetHint(std::string hint) { FHint = ValidUtf8(std::move(hint)); }
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool show) { FShowHint = show; }
 

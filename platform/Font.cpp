@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/FontEngine.h"
 #include "platform/Settings.h"
 
 namespace plotix {
@@ -14,6 +15,26 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
   // Continuation bytes (10xxxxxx) belong to the character before them.
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return text.substr(0, cut);
+}
+
+std::string ValidUtf8(std::string text) {
+  constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // Valid texts, nearly all of them, are kept without a copy.
+  std::string valid;
+  const char* copied = nullptr;  // the end of what `valid` holds, once a fault was found
+  while (p != end) {
+    const char* start = p;
+    if (NextCodePoint(p, end) != 0xFFFD || std::string_view(start, p - start) == Replacement)
+      continue;
+    valid.append(copied ? copied : text.data(), start);
+    valid += Replacement;
+    copied = p;
+  }
+  if (!copied) return text;
+  valid.append(copied, end);
+  return valid;
 }
 
 int TFont::Size() const {

@@ -85,7 +85,7 @@ void TTextLabel::SetMode(TTxtLblMode value) {
 void TTextLabel::SetCaption(std::string value) {
   for (char& c : value)
     if (static_cast<unsigned char>(c) < 32 && c != '\n') c = ' ';
-  FCaption = std::move(value);
+  FCaption = ValidUtf8(std::move(value));
   Change();
 }
 

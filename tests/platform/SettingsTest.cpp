@@ -358,14 +358,18 @@ TEST(Settings, RoundTripGivesTheSameSettings) {
   }
 }
 
+// The platform's own setters keep texts valid (a font name is cleaned on the
+// way in); a class whose setter keeps any bytes is refused when written.
 TEST(Settings, WriterRefusesValuesItCannotStore) {
   TSample badText;
   badText.Font().SetName("caf\xE9");
+  EXPECT_EQ(badText.Font().Name(), "caf\uFFFD");
+  badText.SetCaption("caf\xE9");
   try {
     SaveSettings(badText);
     FAIL() << "no error";
   } catch (const ESettingsError& e) {
-    EXPECT_EQ(e.KeyPath(), "Font.Name");
+    EXPECT_EQ(e.KeyPath(), "Caption");
     EXPECT_EQ(e.Line(), 0);
     EXPECT_NE(std::string(e.what()).find("UTF-8"), std::string::npos);
   }
