@@ -14,9 +14,11 @@ class TCanvas;
 
 class TBitmap : public TObject {
  public:
-  // Pictures larger than this many pixels are refused by LoadFromFile and
-  // SetSize clamps to it, so no setting can ask for gigabytes.
-  static constexpr std::int64_t MaxPixels = std::int64_t{1} << 28;
+  // Pictures larger than this many pixels (32 Mi, 128 MiB) are refused by
+  // LoadFromFile and SetSize clamps to it, so no setting can ask for
+  // gigabytes. It is also the area of the largest control (TCustomControl::
+  // MaxSide), so a larger picture could never be shown whole.
+  static constexpr std::int64_t MaxPixels = std::int64_t{1} << 25;
 
   TBitmap();
   TBitmap(int width, int height);

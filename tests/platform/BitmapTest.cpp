@@ -133,6 +133,15 @@ TEST(BitmapTest, RefusesHeadersThatClaimMorePixelsThanTheFileHolds) {
   EXPECT_EQ(b.Width(), 1);
 }
 
+// The largest picture is the largest control: 2^25 pixels.
+TEST(BitmapTest, RefusesPicturesLargerThanAnyControl) {
+  TBitmap b(3, 2);
+  EXPECT_FALSE(b.LoadFromFile(kData + "/png_above_size_limit.png"));  // 5793 x 5793
+  EXPECT_EQ(b.Width(), 3);
+  b.SetSize(16384, 16384);
+  EXPECT_LE(std::int64_t{b.Width()} * b.Height(), TBitmap::MaxPixels);
+}
+
 TEST(BitmapTest, SaveToPngRoundTrips) {
   TBitmap b(5, 3);
   for (int y = 0; y < 3; ++y)

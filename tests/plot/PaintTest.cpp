@@ -185,6 +185,14 @@ TEST_F(BackgroundImage, UnreadablePictureIsDropped) {
   }
 }
 
+// A picture above TBitmap::MaxPixels (5793 x 5793, a 1-bit PNG of 4 KB) is
+// refused by its header, before anything is decoded, and its name dropped.
+TEST_F(BackgroundImage, PictureLargerThanAnyChartIsRefused) {
+  chart.BackGroundImg()->SetName(std::string(PLOTIX_TEST_DATA) + "/png_above_size_limit.png");
+  EXPECT_EQ(chart.BackGroundImg()->Name(), "");
+  EXPECT_EQ(chart.ChartAreaBitmap().Canvas().Pixel(100, 70), clWhite);
+}
+
 TEST(BakGndImg, NameKeepsOnlyTheFileNameWithoutIncludePath) {
   TBakGndImg image;
   for (const auto& [name, kept] : std::vector<std::pair<std::string, std::string>>{
