@@ -40,7 +40,11 @@ class TBitmap : public TObject {
   // samples only); alpha is ignored. Answers false, and leaves the picture exactly as it was, for a
   // missing, empty, truncated or unreadable file, a directory, and a picture
   // above MaxPixels or one whose header claims far more pixels than its bytes
-  // could hold.
+  // could hold. A file is read only as far as needed: a start that is no
+  // picture, or a header above MaxPixels, is refused after its first bytes,
+  // and bytes beyond what its picture can need (9 bytes a pixel and 1 MiB)
+  // are left unread. A JPEG whose frame header lies more than 1 MiB into the
+  // file is refused.
   bool LoadFromFile(const std::string& path);
   // Decodes a picture held in memory; same rules as LoadFromFile.
   bool LoadFromMemory(const std::uint8_t* data, std::size_t size);
