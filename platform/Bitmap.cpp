@@ -110,6 +110,16 @@ bool TBitmap::LoadFromFile(const std::string& path) {
   }
 }
 
+std::optional<TFileStamp> FileStamp(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return TFileStamp{size, time.time_since_epoch().count()};
+}
+
 bool TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
   int width = 0, height = 0;
   const TDecodedPixels rgb = DecodePicture(data, size, MaxPixels, width, height);

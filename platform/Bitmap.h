@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,5 +68,16 @@ class TBitmap : public TObject {
   std::vector<std::uint32_t> FPixels;
   std::unique_ptr<TCanvas> FCanvas;
 };
+
+// What tells whether a picture read from a file earlier still is what the
+// file holds: its size and modification time (in the file clock's ticks).
+struct TFileStamp {
+  std::uintmax_t Size = 0;
+  std::int64_t Time = 0;
+  friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+// The stamp of a regular file; nullopt for anything else, or when the file
+// cannot be looked at.
+std::optional<TFileStamp> FileStamp(const std::string& path);
 
 }  // namespace plotix

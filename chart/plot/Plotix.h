@@ -483,6 +483,10 @@ class TCustomPlotix : public TCustomControl {
   friend class TDataSeries;
   class TSettingsUndo;
 
+  // Brings the background picture file into ImageBitmap; answers whether it
+  // holds a picture.
+  bool LoadBackgroundPicture(const std::string& name);
+
   // Counts the paints under way, so that series deleted meanwhile are freed
   // only when the outermost one is done.
   class TPaintGuard {
@@ -614,6 +618,9 @@ class TCustomPlotix : public TCustomControl {
   TCrossHairMoveEvent FOnCrossHairMove;
   TTextLabelMoveEvent FOnTextLabelMove;
   std::unique_ptr<TBitmap> FImageBitmap;
+  // The file ImageBitmap was read from, and its stamp then.
+  std::string FImageFile;
+  std::optional<TFileStamp> FImageStamp;
   std::unique_ptr<TBitmap> FChartAreaBitmap;
   std::unique_ptr<TBitmap> FControlBitmap;
   std::unique_ptr<TBakGndImg> FBackGroundImg;
