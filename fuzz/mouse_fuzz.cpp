@@ -1,10 +1,12 @@
 // Feeds a chart arbitrary mouse input under arbitrary interaction settings:
 // every action mode, logarithmic and isometric layers, margins that leave the
 // chart area empty, positions far outside the control. The chart must neither
-// crash nor store a range end that is not a finite number.
+// crash nor store a range end, or a position of a dragged cross-hair or
+// label, that is not a finite number.
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +25,15 @@ int Coordinate(TFuzzInput& in) {
   return v / 64;
 }
 
+void CheckPositions(const TCustomPlotix& chart) {
+  for (int i = 1; i <= TCustomPlotix::CrossHairCount; ++i)
+    if (!std::isfinite(chart.CrossHair(i)->PosX()) || !std::isfinite(chart.CrossHair(i)->PosY()))
+      std::abort();
+  for (int i = 1; i <= 3; ++i)
+    if (!std::isfinite(chart.TextLabel(i)->PosX()) || !std::isfinite(chart.TextLabel(i)->PosY()))
+      std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,11 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   chart.SetLayerRanges(3, 1e300, -1e300, -1e300, 1e300);
   chart.SetMouseAffectsLayer(2, true);
   chart.SetMouseAffectsLayer(3, true);
-  for (int i = 1; i <= TCustomPlotix::CrossHairCount; ++i) chart.CrossHair(i)->SetMode(chBoth);
+  // Every other cross-hair and label lives on the logarithmic layer.
+  for (int i = 1; i <= TCustomPlotix::CrossHairCount; ++i) {
+    chart.CrossHair(i)->SetMode(chBoth);
+    chart.CrossHair(i)->SetLayer(i % 2 == 0 ? 2 : 1);
+  }
   for (int i = 1; i <= 3; ++i) {
     chart.TextLabel(i)->SetVisible(true);
     chart.TextLabel(i)->SetMode(tlsimple);
     chart.TextLabel(i)->SetAttachToData(static_cast<TTxtLblAttachMode>(i));
+    chart.TextLabel(i)->SetLayer(i % 2 == 0 ? 2 : 1);
   }
 
   for (int events = 0; events < 200 && !in.Empty(); ++events) {
@@ -92,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A refused range on a logarithmic axis is the documented answer.
     }
     CheckRanges(chart);
+    CheckPositions(chart);
   }
   return 0;
 }

@@ -14,10 +14,6 @@
 namespace plotix {
 namespace {
 
-// The largest file worth reading: an uncompressed 32-bit BMP of MaxPixels,
-// with room for its headers.
-constexpr std::uintmax_t kMaxFileBytes = static_cast<std::uintmax_t>(TBitmap::MaxPixels) * 4 + (1u << 20);
-
 // Writes the pixels through libpng. Kept free of C++ objects with destructors,
 // since libpng reports errors by longjmp'ing back to the setjmp below.
 bool WritePng(std::FILE* file, const TBitmap& picture, png_byte* row) {
@@ -112,16 +108,40 @@ bool TBitmap::LoadFromFile(const std::string& path) {
   // Refuses missing files, directories and devices before opening anything.
   if (!std::filesystem::is_regular_file(path, error)) return false;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > kMaxFileBytes) return false;
+  if (error || size == 0) return false;
   try {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-      return false;
+    std::vector<std::uint8_t> bytes;
+    // Extends `bytes` to `wanted` bytes of the file, or to its end.
+    const auto readTo = [&](std::uintmax_t wanted) {
+      const std::size_t had = bytes.size();
+      const auto total = static_cast<std::size_t>(std::min(wanted, size));
+      if (total <= had) return;
+      bytes.resize(total);
+      in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(total - had));
+      bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+    };
+    // What is no picture, or one too large, costs no more than its start.
+    readTo(PictureSignatureBytes);
+    if (!HasPictureSignature(bytes.data(), bytes.size())) return false;
+    readTo(PictureHeaderBytes);
+    const std::size_t needed = PictureFileBytes(bytes.data(), bytes.size(), MaxPixels);
+    if (needed == 0) return false;
+    readTo(needed);
     return LoadFromMemory(bytes.data(), bytes.size());
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+std::optional<TFileStamp> FileStamp(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return TFileStamp{size, time.time_since_epoch().count()};
 }
 
 bool TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@ class TCanvas;
 
 class TBitmap : public TObject {
  public:
-  // Pictures larger than this many pixels are refused by LoadFromFile and
-  // SetSize clamps to it, so no setting can ask for gigabytes.
-  static constexpr std::int64_t MaxPixels = std::int64_t{1} << 28;
+  // Pictures larger than this many pixels (32 Mi, 128 MiB) are refused by
+  // LoadFromFile and SetSize clamps to it, so no setting can ask for
+  // gigabytes. It is also the area of the largest control (TCustomControl::
+  // MaxSide), so a larger picture could never be shown whole.
+  static constexpr std::int64_t MaxPixels = std::int64_t{1} << 25;
 
   TBitmap();
   TBitmap(int width, int height);
@@ -50,7 +53,11 @@ class TBitmap : public TObject {
   // samples only); alpha is ignored. Answers false, and leaves the picture exactly as it was, for a
   // missing, empty, truncated or unreadable file, a directory, and a picture
   // above MaxPixels or one whose header claims far more pixels than its bytes
-  // could hold.
+  // could hold. A file is read only as far as needed: a start that is no
+  // picture, or a header above MaxPixels, is refused after its first bytes,
+  // and bytes beyond what its picture can need (9 bytes a pixel and 1 MiB)
+  // are left unread. A JPEG whose frame header lies more than 1 MiB into the
+  // file is refused.
   bool LoadFromFile(const std::string& path);
   // Decodes a picture held in memory; same rules as LoadFromFile.
   bool LoadFromMemory(const std::uint8_t* data, std::size_t size);
@@ -85,5 +92,16 @@ class TBitmap : public TObject {
   std::vector<std::uint32_t> FPixels;
   std::unique_ptr<TCanvas> FCanvas;
 };
+
+// What tells whether a picture read from a file earlier still is what the
+// file holds: its size and modification time (in the file clock's ticks).
+struct TFileStamp {
+  std::uintmax_t Size = 0;
+  std::int64_t Time = 0;
+  friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+// The stamp of a regular file; nullopt for anything else, or when the file
+// cannot be looked at.
+std::optional<TFileStamp> FileStamp(const std::string& path);
 
 }  // namespace plotix

@@ -1,6 +1,8 @@
 #include "platform/Control.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/PopupMenu.h"
 #include "platform/Settings.h"
@@ -91,6 +93,18 @@ TCustomControl::TCustomControl(TComponent* owner) : TComponent(owner) {
   FConstraints.SetOnChange([this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); });
 }
 
+void TCustomControl::LimitSize(int& width, int& height) {
+  width = std::clamp(width, 0, MaxSide);
+  height = std::clamp(height, 0, MaxSide);
+  const std::int64_t area = std::int64_t{width} * height;
+  if (area <= TBitmap::MaxPixels) return;
+  const double shrink = std::sqrt(static_cast<double>(TBitmap::MaxPixels) / static_cast<double>(area));
+  width = std::max(1, static_cast<int>(width * shrink));
+  height = std::max(1, static_cast<int>(height * shrink));
+  // Rounding may leave the product a little above the limit.
+  while (std::int64_t{width} * height > TBitmap::MaxPixels) --(width >= height ? width : height);
+}
+
 void TCustomControl::SetBounds(int left, int top, int width, int height) {
   if (width != FWidth || height != FHeight) {
     width = std::max(width, 0);
@@ -101,8 +115,7 @@ void TCustomControl::SetBounds(int left, int top, int width, int height) {
     }
   }
   FConstraints.Apply(width, height);
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  LimitSize(width, height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   const bool resized = width != FWidth || height != FHeight;
   FLeft = left;

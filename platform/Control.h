@@ -98,7 +98,7 @@ class TComponent : public TPersistent {
   TComponent* Components(int i) const;
 
   const std::string& Name() const { return FName; }
-  void SetName(std::string name) { FName = std::move(name); }
+  void SetName(std::string name) { FName = ValidUtf8(std::move(name)); }
 
   // Asks that this component's Notification hears when `component` goes, for
   // a reference to a component it does not own; RemoveFreeNotification
@@ -143,6 +143,13 @@ class TCustomControl : public TComponent {
   // The properties stored settings name, in declaration order.
   const TPropertyList* PublishedProperties() const override;
 
+  // The largest control: sides of at most MaxSide pixels and at most
+  // TBitmap::MaxPixels pixels in all (8K UHD fits, and a strip of 16384 x
+  // 2048). A larger size, from a window or from stored settings, is brought
+  // within both limits keeping its proportions as far as whole pixels allow,
+  // so that no size makes the control's bitmaps take gigabytes.
+  static constexpr int MaxSide = 16384;
+
   // Bounds in the parent's pixels. Negative sizes count as 0.
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
@@ -155,7 +162,8 @@ class TCustomControl : public TComponent {
   // Every change of position or size goes through here. A new size is first
   // offered to CanResize (OnCanResize may alter or refuse it; a refused size
   // keeps the old one, the position still moves), then brought within
-  // Constraints; the window surface follows, and Resize (OnResize) reports it.
+  // Constraints and the size limits above; the window surface follows, and
+  // Resize (OnResize) reports it.
   virtual void SetBounds(int left, int top, int width, int height);
 
   // How the parent lays the control out (platform/Align.h); the host applies it.
@@ -176,7 +184,7 @@ class TCustomControl : public TComponent {
 
   // The tip the host shows while the pointer rests on the control, when ShowHint is set.
   const std::string& Hint() const { return FHint; }
-  void SetHint(std::string hint) { FHint = std::move(hint); }
+  void SetHint(std::string hint) { FHint = ValidUtf8(std::move(hint)); }
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool show) { FShowHint = show; }
 
@@ -342,6 +350,7 @@ class TCustomControl : public TComponent {
 
  private:
   void LayoutChanged();
+  static void LimitSize(int& width, int& height);
 
   int FLeft = 0;
   int FTop = 0;

@@ -18,6 +18,11 @@ namespace plotix {
 // at a character boundary: how much of an outsized text is worth measuring.
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
 
+// `text` with each malformed UTF-8 sequence replaced by U+FFFD, as the canvas
+// draws it. Setters of texts keep this, so that stored settings, which are
+// UTF-8, can always hold what a setter accepted.
+std::string ValidUtf8(std::string text);
+
 PLOTIX_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = TSet<TFontStyle>;
 
@@ -40,7 +45,7 @@ class TFont : public TPersistent {
   const TPropertyList* PublishedProperties() const override;
 
   const std::string& Name() const { return FName; }
-  void SetName(std::string name) { FName = std::move(name); }
+  void SetName(std::string name) { FName = ValidUtf8(std::move(name)); }
 
   // Negative: character height in pixels (without internal leading);
   // positive: cell height in pixels; zero: the default size.

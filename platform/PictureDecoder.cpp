@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace plotix {
@@ -189,7 +190,47 @@ struct TReader {
   }
 };
 
+// The header as stb reads it, after the checks that keep stb's header
+// parsers from their faults above.
+bool PictureInfo(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+  if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return false;
+  if (data[0] == 0xFF && !JpegHuffmanTablesFit(data, size)) return false;
+  const bool pnm = size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
+  if (pnm && !PnmHeaderFits(data, size)) return false;
+  int channels = 0;
+  return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) != 0;
+}
+
+// The widest pixel any accepted file stores: 16-bit RGBA in a PNG without
+// compression, with its row's filter byte. (BMP, TGA and PNM store at most 5
+// bytes a pixel, GIF 2; a JPEG coded that badly is refused as truncated.)
+constexpr std::size_t MaxBytesPerPixel = 9;
+
 }  // namespace
+
+bool HasPictureSignature(const std::uint8_t* data, std::size_t size) {
+  const auto starts = [&](std::string_view signature) {
+    return size >= signature.size() && std::memcmp(data, signature.data(), signature.size()) == 0;
+  };
+  if (starts("\x89PNG\r\n\x1A\n") || starts("GIF87a") || starts("GIF89a") || starts("BM") ||
+      starts("\xFF\xD8") || starts("P5") || starts("P6"))
+    return true;
+  // TGA has no signature; its header is tested as stb tests it.
+  if (size < 18) return false;
+  const unsigned colorMap = data[1], type = data[2], bits = data[16];
+  const bool typeFits = colorMap == 0 ? (type == 2 || type == 3 || type == 10 || type == 11)
+                                      : colorMap == 1 && (type == 1 || type == 9);
+  const bool sides = (data[12] | data[13]) != 0 && (data[14] | data[15]) != 0;
+  return typeFits && sides && (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32);
+}
+
+std::size_t PictureFileBytes(const std::uint8_t* head, std::size_t size, std::int64_t maxPixels) {
+  int w = 0, h = 0;
+  if (!PictureInfo(head, size, w, h)) return 0;
+  const std::int64_t pixels = std::abs(std::int64_t{w} * h);
+  if (pixels == 0 || pixels > maxPixels) return 0;
+  return static_cast<std::size_t>(pixels) * MaxBytesPerPixel + PictureHeaderBytes;
+}
 
 void TDecodedPixelsFree::operator()(std::uint8_t* pixels) const noexcept { stbi_image_free(pixels); }
 
@@ -203,11 +244,9 @@ TDecodedPixels DecodePicture(const std::uint8_t* data, std::size_t size, std::in
     data = cleaned.data();
     size = cleaned.size();
   }
-  if (data[0] == 0xFF && !JpegHuffmanTablesFit(data, size)) return nullptr;
-  const bool pnm = size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
-  if (pnm && !PnmHeaderFits(data, size)) return nullptr;
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) return nullptr;
+  if (!PictureInfo(data, size, w, h)) return nullptr;
+  const bool pnm = size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
   // stb reports a top-down BMP with its negative height, as the file stores it.
   const std::int64_t pixels = std::abs(std::int64_t{w} * h);
   if (pixels == 0 || pixels > maxPixels ||

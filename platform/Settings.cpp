@@ -20,7 +20,21 @@ std::string Located(std::string_view what, const std::string& keyPath, int line,
   return text;
 }
 
+// Keys and values shown in messages are cut to this many bytes, at a
+// character boundary, and marked with an ellipsis: a document may hold a key
+// of megabytes, and a message is read by a person.
+constexpr std::size_t kLongestQuote = 64;
+
+std::string Shortened(std::string_view text) {
+  if (text.size() <= kLongestQuote) return std::string(text);
+  std::size_t n = kLongestQuote;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return std::string(text.substr(0, n)) + "\u2026";
+}
+
 }  // namespace
+
+std::string QuotedInMessage(std::string_view text) { return '"' + Shortened(text) + '"'; }
 
 ESettingsError::ESettingsError(std::string message, std::string keyPath, int line, int column)
     : Exception(Located(message, keyPath, line, column)),
@@ -129,9 +143,6 @@ class TTokenCursor {
   std::size_t FPos = 0;
 };
 
-// Values quoted in messages are cut to this many bytes.
-constexpr std::size_t kLongestQuote = 64;
-
 // A JSON scalar as the parser hands it over.
 struct TScalar {
   enum TKind { Null, Boolean, Integer, Unsigned, Float, String } Kind;
@@ -147,29 +158,13 @@ struct TScalar {
       case Boolean: return BoolValue ? "true" : "false";
       case Integer: return std::to_string(IntValue);
       case Unsigned: return std::to_string(UnsignedValue);
-      case Float:
-        return Text.size() <= kLongestQuote ? std::string(Text) : std::string(Text.substr(0, kLongestQuote)) + "...";
+      case Float: return Shortened(Text);
       case String: return "a string";
     }
     return {};
   }
 };
 
-// Cut at a character boundary.
-std::string Quoted(std::string_view text) {
-  std::size_t n = text.size();
-  if (n > kLongestQuote) {
-    n = kLongestQuote;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  }
-  std::string quoted;
-  quoted.reserve(n + 5);
-  quoted += '"';
-  quoted.append(text.substr(0, n));
-  if (n < text.size()) quoted += "...";
-  quoted += '"';
-  return quoted;
-}
 
 std::string IdentifierList(std::span<const std::string_view> identifiers) {
   std::string list;
@@ -243,11 +238,12 @@ class TSettingsReader {
   bool key(std::string& name) {
     const std::size_t at = FCursor.Next();
     FKeyOffset = at;
-    FPath.push_back(name);
+    // No property has a long name, so a cut key still names what was read.
+    FPath.push_back(Shortened(name));
     const TFrame& frame = FFrames.back();
     FPending = frame.Properties ? frame.Properties->Find(name) : nullptr;
     if (!FPending)
-      Fail(at, std::string(frame.Object->ClassName()) + " has no property " + Quoted(name));
+      Fail(at, std::string(frame.Object->ClassName()) + " has no property " + QuotedInMessage(name));
     return true;
   }
 
@@ -327,7 +323,7 @@ class TSettingsReader {
         if (value.Text == "NaN") return std::numeric_limits<double>::quiet_NaN();
         if (value.Text == "Inf") return std::numeric_limits<double>::infinity();
         if (value.Text == "-Inf") return -std::numeric_limits<double>::infinity();
-        if (isString) Fail(at, "expects a number, \"NaN\", \"Inf\" or \"-Inf\", found " + Quoted(value.Text));
+        if (isString) Fail(at, "expects a number, \"NaN\", \"Inf\" or \"-Inf\", found " + QuotedInMessage(value.Text));
         break;
       case ptBoolean:
         if (value.Kind == TScalar::Boolean) return value.BoolValue;
@@ -349,7 +345,7 @@ class TSettingsReader {
       case ptColor:
         if (isString) {
           const std::optional<TColor> color = ColorFromIdent(value.Text);
-          if (!color) Fail(at, "unknown colour identifier " + Quoted(value.Text));
+          if (!color) Fail(at, "unknown colour identifier " + QuotedInMessage(value.Text));
           return std::int64_t{*color};
         }
         if (value.Kind != TScalar::Null && value.Kind != TScalar::Boolean)
@@ -390,7 +386,7 @@ class TSettingsReader {
     if (text.size() == 1) return byte(0);
     if (text.size() == 2 && (byte(0) == 0xC2 || byte(0) == 0xC3))
       return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    Fail(at, "expects a single character (U+0000..U+00FF), found " + Quoted(text));
+    Fail(at, "expects a single character (U+0000..U+00FF), found " + QuotedInMessage(text));
   }
 
   void Complete(TPropertyValue value) {
@@ -405,7 +401,7 @@ class TSettingsReader {
 
   [[noreturn]] void UnknownIdentifier(std::size_t at, std::string_view text,
                                       std::span<const std::string_view> identifiers) {
-    Fail(at, "unknown identifier " + Quoted(text) + " (expected one of " + IdentifierList(identifiers) + ")");
+    Fail(at, "unknown identifier " + QuotedInMessage(text) + " (expected one of " + IdentifierList(identifiers) + ")");
   }
 
   std::string KeyPath() const {

@@ -55,6 +55,10 @@ class ESettingsError : public Exception {
   int FColumn;
 };
 
+// A key or value as a settings message quotes it: in double quotes, and cut
+// with an ellipsis when it is longer than a person reads in a message.
+std::string QuotedInMessage(std::string_view text);
+
 // Applies the JSON object `json` to `object` through its property setters, key
 // by key in document order; a nested object configures the sub-object that
 // the property's getter hands out. The whole document is checked before the

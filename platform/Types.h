@@ -27,6 +27,9 @@ inline int ClampToInt(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
+// A coordinate that may lie at the ends of int, moved by d and limited again.
+inline int MovedBy(int v, std::int64_t d) { return ClampToInt(v + d); }
+
 // Left/Top inclusive, Right/Bottom exclusive, as the drawing operations use it.
 struct TRect {
   int Left = 0;

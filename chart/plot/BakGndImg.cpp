@@ -1,5 +1,6 @@
 #include "chart/plot/BakGndImg.h"
 
+#include "platform/Font.h"
 #include "platform/Settings.h"
 
 namespace plotix {
@@ -20,6 +21,7 @@ void TBakGndImg::Change() {
 }
 
 void TBakGndImg::SetName(std::string value) {
+  value = ValidUtf8(std::move(value));
   FName = FIncludePath ? std::move(value) : FileNamePart(value);
   Change();
 }

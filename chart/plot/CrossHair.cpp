@@ -1,7 +1,9 @@
 #include "chart/plot/CrossHair.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "chart/plot/ToDouble.h"
 #include "platform/Settings.h"
 
 namespace plotix {
@@ -11,12 +13,12 @@ void TCrossHair::Change() {
 }
 
 void TCrossHair::SetPosX(double value) {
-  FPosX = value;
+  if (!std::isnan(value)) FPosX = ToFiniteDouble(value);
   Change();
 }
 
 void TCrossHair::SetPosY(double value) {
-  FPosY = value;
+  if (!std::isnan(value)) FPosY = ToFiniteDouble(value);
   Change();
 }
 

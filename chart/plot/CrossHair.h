@@ -17,6 +17,8 @@ class TCrossHair : public TPersistent {
   // The properties stored settings name, in declaration order.
   const TPropertyList* PublishedProperties() const override;
 
+  // Positions stay finite: an infinity is taken as the largest finite value
+  // of its sign, NaN is ignored.
   double PosX() const { return FPosX; }
   void SetPosX(double value);
   double PosY() const { return FPosY; }

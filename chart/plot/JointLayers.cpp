@@ -24,7 +24,7 @@ void TJointLayers::SetYControlledBy(int layer, int leader) {
 
 void TJointLayers::SetControlledBy(TAxis axis, int layer, int leader) {
   TTable& table = axis == axX ? FXControlledBy : FYControlledBy;
-  int& entry = table.at(layer - 1);
+  int& entry = LayerEntry(table, layer);
   if (leader < 1 || leader > 16)
     throw EVemoPlotixError("Destination layer " + std::to_string(leader) + " is out of range");
   if (leader == layer) {

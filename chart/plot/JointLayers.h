@@ -5,6 +5,8 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "platform/Persistent.h"
 
@@ -12,6 +14,17 @@ namespace plotix {
 
 class TCustomPlotix;
 class TSettingsSnapshot;
+
+// The entry of `layer`, counted from 1, in a per-layer table. Any other layer
+// raises std::out_of_range; it is checked before the subtraction, which would
+// overflow for the most negative int.
+template <class Table>
+auto& LayerEntry(Table& table, int layer) {
+  if (layer < 1 || static_cast<std::size_t>(layer) > table.size())
+    throw std::out_of_range("layer " + std::to_string(layer) + " is not 1.." +
+                            std::to_string(table.size()));
+  return table[static_cast<std::size_t>(layer) - 1];
+}
 
 class TJointLayers : public TPersistent {
  public:
@@ -24,8 +37,8 @@ class TJointLayers : public TPersistent {
 
   // The layer whose range the X (Y) axis of `layer` follows; `layer` itself
   // when the axis is free. `layer` must be 1..16 (std::out_of_range otherwise).
-  int XControlledBy(int layer) const { return FXControlledBy.at(layer - 1); }
-  int YControlledBy(int layer) const { return FYControlledBy.at(layer - 1); }
+  int XControlledBy(int layer) const { return LayerEntry(FXControlledBy, layer); }
+  int YControlledBy(int layer) const { return LayerEntry(FYControlledBy, layer); }
   // Couples the X (Y) axis of `layer` to `leader`: the axis takes the leader's
   // range at once and OnChange is raised. `leader` == `layer` frees the axis
   // silently. A leader outside 1..16, a leader that follows another layer, and

@@ -515,7 +515,7 @@ void TCustomPlotix::SetWindColor(TColor value) {
 }
 
 void TCustomPlotix::SetCaption(std::string value) {
-  FCaption = std::move(value);
+  FCaption = ValidUtf8(std::move(value));
   AutoRepaint();
 }
 

@@ -112,10 +112,10 @@ class TCustomPlotix : public TCustomControl {
   // The layer is clamped to 1..16.
   long double IsometricHalfSpan(int layer) const;
 
-  long double KX(int layer) const { return FKX.at(layer - 1); }
-  long double DX(int layer) const { return FDX.at(layer - 1); }
-  long double KY(int layer) const { return FKY.at(layer - 1); }
-  long double DY(int layer) const { return FDY.at(layer - 1); }
+  long double KX(int layer) const { return LayerEntry(FKX, layer); }
+  long double DX(int layer) const { return LayerEntry(FDX, layer); }
+  long double KY(int layer) const { return LayerEntry(FKY, layer); }
+  long double DY(int layer) const { return LayerEntry(FDY, layer); }
   int DeviceAspectX() const { return FDeviceAspectX; }
   int DeviceAspectY() const { return FDeviceAspectY; }
   // The layer the grid and the move report use.
@@ -488,6 +488,10 @@ class TCustomPlotix : public TCustomControl {
   friend class TDataSeries;
   class TSettingsUndo;
 
+  // Brings the background picture file into ImageBitmap; answers whether it
+  // holds a picture.
+  bool LoadBackgroundPicture(const std::string& name);
+
   // Counts the paints under way, so that series deleted meanwhile are freed
   // only when the outermost one is done.
   class TPaintGuard {
@@ -619,6 +623,9 @@ class TCustomPlotix : public TCustomControl {
   TCrossHairMoveEvent FOnCrossHairMove;
   TTextLabelMoveEvent FOnTextLabelMove;
   std::unique_ptr<TBitmap> FImageBitmap;
+  // The file ImageBitmap was read from, and its stamp then.
+  std::string FImageFile;
+  std::optional<TFileStamp> FImageStamp;
   std::unique_ptr<TBitmap> FChartAreaBitmap;
   std::unique_ptr<TBitmap> FControlBitmap;
   std::unique_ptr<TBakGndImg> FBackGroundImg;

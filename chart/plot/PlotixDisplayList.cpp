@@ -248,8 +248,10 @@ class TDisplayListPass {
       FSurface.SetPixel(p1.X, p1.Y, c);
       return;
     }
-    (p1.X >= p2.X ? p1.X : p2.X) += 1;
-    (p1.Y >= p2.Y ? p1.Y : p2.Y) += 1;
+    int& right = p1.X >= p2.X ? p1.X : p2.X;
+    int& bottom = p1.Y >= p2.Y ? p1.Y : p2.Y;
+    right = MovedBy(right, 1);
+    bottom = MovedBy(bottom, 1);
     if (ellipse)
       FSurface.Ellipse(p1.X, p1.Y, p2.X, p2.Y);
     else
@@ -289,9 +291,11 @@ class TDisplayListPass {
     };
     const auto rings = [&](TColor first, TColor second) {
       color(first);
-      path({{x1 + 1, y1}, {x1 + 1, y2 + 1}, {x2, y2 + 1}, {x2, y1}, {x1 + 1, y1}});
+      const int x1in = MovedBy(x1, 1), y2in = MovedBy(y2, 1);
+      path({{x1in, y1}, {x1in, y2in}, {x2, y2in}, {x2, y1}, {x1in, y1}});
       color(second);
-      path({{x1, y1 - 1}, {x1, y2}, {x2 - 1, y2}, {x2 - 1, y1 - 1}, {x1, y1 - 1}});
+      const int x2in = MovedBy(x2, -1), y1in = MovedBy(y1, -1);
+      path({{x1, y1in}, {x1, y2}, {x2in, y2}, {x2in, y1in}, {x1, y1in}});
     };
     switch (item.FrameStyle) {
       case fsLowered: bevel(item.DarkColor, item.LightColor); break;
@@ -313,14 +317,14 @@ class TDisplayListPass {
     const int dx = TCustomPlotix::ToPixel(std::cos(a) * item.Depth);
     const int dy = -TCustomPlotix::ToPixel(std::sin(a) * item.Depth);
     if (item.Size > 90) std::swap(x1, x2);
-    const auto at = [](int v, int d) { return ClampToInt(static_cast<long long>(v) + d); };
+    const auto at = MovedBy;
     const TPoint top[] = {{x1, y1}, {at(x1, dx), at(y1, dy)}, {at(x2, dx), at(y1, dy)}, {x2, y1}};
     FSurface.Polygon(top);
     const TPoint side[] = {{at(x2, dx), at(y1, dy)}, {x2, y1}, {x2, y2}, {at(x2, dx), at(y2, dy)}};
     FSurface.Polygon(side);
-    (x1 >= x2 ? x1 : x2) += 1;
-    y2 += 1;
-    FSurface.Rectangle(x1, y1, x2, y2);
+    int& right = x1 >= x2 ? x1 : x2;
+    right = MovedBy(right, 1);
+    FSurface.Rectangle(x1, y1, x2, MovedBy(y2, 1));
   }
 
   void Text(const TDrawItem& item, TColor c) {
@@ -346,10 +350,10 @@ class TDisplayListPass {
     const std::string_view text = item.Text();
     const int w = FSurface.TextWidth(text);
     const int h = FSurface.TextHeight(text);
-    p.Y -= h / 2;
-    if (item.SubStyle == taRightJustify) p.X -= w;
-    if (item.SubStyle == taCenter) p.X -= w / 2;
-    FSurface.TextOut(p.X, p.Y, text);
+    int shift = 0;
+    if (item.SubStyle == taRightJustify) shift = w;
+    if (item.SubStyle == taCenter) shift = w / 2;
+    FSurface.TextOut(MovedBy(p.X, -shift), MovedBy(p.Y, -(h / 2)), text);
   }
 
   void Arrow(const TDrawItem& item, TColor c, TColor f) {

@@ -43,12 +43,13 @@ TTransform AxisTransform(const TScaleProps& props, long double near, long double
 }
 
 // Where the transform maps everything to one pixel, the answer is the middle
-// of the range.
+// of the range. Far outside a logarithmic range the value leaves the double
+// range (or even the extended one); it stops at the largest finite value.
 double Inverse(int pix, long double k, long double d, const TScaleProps& props) {
   const bool log = props.Logarithmic();
   if (k != 0) {
     const long double v = (pix - d) / k;
-    return ToDouble(log ? std::exp(v) : v);
+    return ToFiniteDouble(log ? std::exp(v) : v);
   }
   const long double lo = props.RangeLow();
   const long double hi = props.RangeHigh();

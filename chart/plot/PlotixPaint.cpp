@@ -196,7 +196,7 @@ void TCustomPlotix::DrawChartWindow(TCanvas& surface, int x0, int y0) {
   }
 
   TBitmap& picture = *FImageBitmap;
-  if (!picture.LoadFromFile(image.Name()) || picture.Width() == 0 || picture.Height() == 0) {
+  if (!LoadBackgroundPicture(image.Name())) {
     surface.Rectangle(x0, y0, right, bottom);
     // This paint already shows the chart without the image, so dropping the
     // name must not start a second paint inside this one.
@@ -226,6 +226,22 @@ void TCustomPlotix::DrawChartWindow(TCanvas& surface, int x0, int y0) {
       break;
     }
   }
+}
+
+// The file is looked at on every paint, but decoded again only when its name,
+// size or modification time changed: decoding a large picture can take far
+// longer than a paint, and panning paints on every step. A changed or
+// vanished file is still seen at the next paint.
+bool TCustomPlotix::LoadBackgroundPicture(const std::string& name) {
+  const std::optional<TFileStamp> stamp = FileStamp(name);
+  if (stamp && stamp == FImageStamp && name == FImageFile) return true;
+  FImageStamp.reset();
+  TBitmap& picture = *FImageBitmap;
+  if (!stamp || !picture.LoadFromFile(name) || picture.Width() == 0 || picture.Height() == 0)
+    return false;
+  FImageFile = name;
+  FImageStamp = stamp;
+  return true;
 }
 
 void TCustomPlotix::DrawCrossHairOverlay(TCanvas& target, TBitmap& source) {

@@ -37,7 +37,7 @@ std::string UsedChartName(const TCustomPlotix& chart) {
 std::string CheckUsedChartName(const TCustomPlotix& chart, const std::string& name) {
   if (name.empty() || ChartNamed(chart, name)) return "";
   if (!chart.Owner()) return "names a chart, but this chart has no owner to find it among";
-  return "no chart of the same owner is named \"" + name + "\"";
+  return "no chart of the same owner is named " + QuotedInMessage(name);
 }
 
 // A logarithmic axis with an end at or below zero cannot be painted, and the

@@ -27,7 +27,7 @@ void TScaleProps::Change() {
 }
 
 void TScaleProps::SetCaption(std::string value) {
-  FCaption = std::move(value);
+  FCaption = ValidUtf8(std::move(value));
   Change();
 }
 
@@ -135,7 +135,7 @@ void TScaleProps::SetShortTicks(bool value) {
 }
 
 void TScaleProps::SetScaleInscript(std::string value) {
-  FScaleInscript = std::move(value);
+  FScaleInscript = ValidUtf8(std::move(value));
   Change();
 }
 
@@ -170,7 +170,7 @@ void TScaleProps::SetMinRange(double value) {
 }
 
 void TScaleProps::SetUserTickText(std::string value) {
-  FUserTickText = std::move(value);
+  FUserTickText = ValidUtf8(std::move(value));
   Change();
 }
 

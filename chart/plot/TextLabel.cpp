@@ -1,5 +1,8 @@
 #include "chart/plot/TextLabel.h"
 
+#include <cmath>
+
+#include "chart/plot/ToDouble.h"
 #include "platform/Settings.h"
 
 namespace plotix {
@@ -9,12 +12,12 @@ void TCustomTextLabel::Change() {
 }
 
 void TTextLabel::SetPosX(double value) {
-  FPosX = value;
+  if (!std::isnan(value)) FPosX = ToFiniteDouble(value);
   Change();
 }
 
 void TTextLabel::SetPosY(double value) {
-  FPosY = value;
+  if (!std::isnan(value)) FPosY = ToFiniteDouble(value);
   Change();
 }
 
@@ -82,7 +85,7 @@ void TTextLabel::SetMode(TTxtLblMode value) {
 void TTextLabel::SetCaption(std::string value) {
   for (char& c : value)
     if (static_cast<unsigned char>(c) < 32 && c != '\n') c = ' ';
-  FCaption = std::move(value);
+  FCaption = ValidUtf8(std::move(value));
   Change();
 }
 

@@ -67,6 +67,8 @@ class TTextLabel : public TCustomTextLabel {
   // The properties stored settings name, in declaration order.
   const TPropertyList* PublishedProperties() const override;
 
+  // Positions stay finite: an infinity is taken as the largest finite value
+  // of its sign, NaN is ignored.
   void SetPosX(double value);
   void SetPosY(double value);
   // A layer outside 1..16 is ignored, without notification.

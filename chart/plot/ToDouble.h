@@ -14,4 +14,12 @@ inline double ToDouble(long double v) {
   return static_cast<double>(v);
 }
 
+// A coordinate the chart keeps: beyond the double range it stops at the
+// largest finite value, so that no stored position becomes infinite.
+inline double ToFiniteDouble(long double v) {
+  if (v > DBL_MAX) return DBL_MAX;
+  if (v < -DBL_MAX) return -DBL_MAX;
+  return static_cast<double>(v);
+}
+
 }  // namespace plotix

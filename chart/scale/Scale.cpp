@@ -213,7 +213,7 @@ double TScale::TickValue(int i) const { return i >= 1 && i <= FNumTicks ? FTicks
 // ---- Published properties ----
 
 void TScale::SetCaption(std::string value) {
-  FCaption = std::move(value);
+  FCaption = ValidUtf8(std::move(value));
   Redraw();
 }
 
@@ -361,7 +361,7 @@ void TScale::SetShowBaseLine(bool value) {
 }
 
 void TScale::SetScaleInscript(std::string value) {
-  FScaleInscript = std::move(value);
+  FScaleInscript = ValidUtf8(std::move(value));
   Redraw();
 }
 
@@ -378,7 +378,7 @@ void TScale::SetTransparent(bool value) {
 }
 
 void TScale::SetUserTickText(std::string value) {
-  FUserTickText = std::move(value);
+  FUserTickText = ValidUtf8(std::move(value));
   Redraw();
 }
 

@@ -39,6 +39,16 @@ def png(rows, alpha=None):
             + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+def png_1bit_black(w, h):
+    """A black 1-bit greyscale PNG: the most pixels a few bytes can hold."""
+    raw = (b'\0' + bytes((w + 7) // 8)) * h
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 1, 0, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
 def write(name, data):
     with open(name, 'wb') as f:
         f.write(data)
@@ -91,3 +101,6 @@ write('jpeg_huffman_overflow.jpg', jpeg(extra_dht=b'\xff\xc4' + struct.pack('>H'
 write('pnm_huge_width.pgm', b'P5 99999999999 1 255\n\x00')
 write('garbage.bmp', b'BM this is not a picture, only a name that says so\n')
 write('empty.png', b'')
+# A valid picture of 4 KB, just above the largest one loaded (TBitmap::MaxPixels,
+# 2^25 pixels): refused by its header, before it is decoded.
+write('png_above_size_limit.png', png_1bit_black(5793, 5793))

@@ -178,6 +178,36 @@ TEST(BitmapTest, RefusesHeadersThatClaimMorePixelsThanTheFileHolds) {
   EXPECT_EQ(b.Width(), 1);
 }
 
+// A file is read only as far as its start shows a picture and its header's
+// picture can need: a sparse file of 4 GiB costs a few bytes, whether it
+// holds no picture or a small one followed by nothing of use.
+TEST(BitmapTest, ReadsOnlyWhatThePictureInTheFileCanNeed) {
+  const fs::path path = OutputDir() / "bitmap_sparse_4gib";
+  const auto sparse = [&](const std::vector<std::uint8_t>& start) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
+    }
+    fs::resize_file(path, std::uintmax_t{4} << 30);
+  };
+  TBitmap b;
+  sparse({});
+  EXPECT_FALSE(b.LoadFromFile(path.string())) << "zeros";
+  sparse(ReadFile(kData + "/pixels_3x2.png"));
+  ASSERT_TRUE(b.LoadFromFile(path.string())) << "a PNG followed by zeros";
+  EXPECT_EQ(Pixels(b), kPixels3x2);
+  fs::remove(path);
+}
+
+// The largest picture is the largest control: 2^25 pixels.
+TEST(BitmapTest, RefusesPicturesLargerThanAnyControl) {
+  TBitmap b(3, 2);
+  EXPECT_FALSE(b.LoadFromFile(kData + "/png_above_size_limit.png"));  // 5793 x 5793
+  EXPECT_EQ(b.Width(), 3);
+  b.SetSize(16384, 16384);
+  EXPECT_LE(std::int64_t{b.Width()} * b.Height(), TBitmap::MaxPixels);
+}
+
 TEST(BitmapTest, SaveToPngRoundTrips) {
   TBitmap b(5, 3);
   for (int y = 0; y < 3; ++y)

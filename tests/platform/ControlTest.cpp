@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -424,6 +425,31 @@ TEST(ControlConstraints, LimitTheSizeAndKeepMinimumBelowMaximum) {
   control.SetBounds(0, 0, 1000, 1000);
   EXPECT_EQ(control.Width(), 200);
   EXPECT_EQ(control.Height(), 40);
+}
+
+// No size, from a window or stored settings, gives the control bitmaps of
+// more than TBitmap::MaxPixels; proportions are kept as whole pixels allow.
+TEST(ControlSize, IsLimitedInEachSideAndInArea) {
+  const struct {
+    int Width, Height;
+    int LimitedWidth, LimitedHeight;
+  } cases[] = {
+      {INT_MAX, 1, 16384, 1},
+      {16384, 2048, 16384, 2048},  // exactly the area
+      {7680, 4320, 7680, 4320},    // 8K UHD
+      {16384, 16384, 5792, 5792},
+      {16384, 4096, 11585, 2896},
+      {INT_MAX, INT_MAX, 5792, 5792},
+  };
+  for (const auto& c : cases) {
+    TCustomControl control(nullptr);
+    control.CreateWnd();
+    control.SetBounds(0, 0, c.Width, c.Height);
+    EXPECT_EQ(control.Width(), c.LimitedWidth) << c.Width << " x " << c.Height;
+    EXPECT_EQ(control.Height(), c.LimitedHeight) << c.Width << " x " << c.Height;
+    EXPECT_EQ(control.WindowSurface().Width(), c.LimitedWidth);
+    EXPECT_EQ(control.WindowSurface().Height(), c.LimitedHeight);
+  }
 }
 
 TEST(ControlSettings, ThePlatformPropertiesAreStoredAndReadBack) {

@@ -358,20 +358,44 @@ TEST(Settings, RoundTripGivesTheSameSettings) {
   }
 }
 
+// The platform's own setters keep texts valid (a font name is cleaned on the
+// way in); a class whose setter keeps any bytes is refused when written.
 TEST(Settings, WriterRefusesValuesItCannotStore) {
   TSample badText;
   badText.Font().SetName("caf\xE9");
+  EXPECT_EQ(badText.Font().Name(), "caf\uFFFD");
+  badText.SetCaption("caf\xE9");
   try {
     SaveSettings(badText);
     FAIL() << "no error";
   } catch (const ESettingsError& e) {
-    EXPECT_EQ(e.KeyPath(), "Font.Name");
+    EXPECT_EQ(e.KeyPath(), "Caption");
     EXPECT_EQ(e.Line(), 0);
     EXPECT_NE(std::string(e.what()).find("UTF-8"), std::string::npos);
   }
   TSample badEnum;
   badEnum.SetAlignment(static_cast<TAlignment>(7));
   EXPECT_THROW(SaveSettings(badEnum), ESettingsError);
+}
+
+// A document may hold a key or a value of megabytes; the message quotes the
+// start of it, and the key path is cut the same way.
+TEST(Settings, MessagesQuoteLongKeysAndValuesCut) {
+  const std::string huge(1 << 20, 'k');
+  TSample sample;
+  for (const std::string& document :
+       {"{\"" + huge + "\": 1}", "{\"Font\": {\"" + huge + "\": 1}}", "{\"Color\": \"" + huge + "\"}",
+        "{\"Alignment\": \"" + huge + "\"}"}) {
+    try {
+      LoadSettings(sample, document);
+      FAIL() << "no error";
+    } catch (const ESettingsError& e) {
+      const std::string message = e.what();
+      EXPECT_LT(message.size(), 400u) << message;
+      EXPECT_LT(e.KeyPath().size(), 100u);
+      EXPECT_NE(message.find(std::string(64, 'k') + "\u2026\""), std::string::npos) << message;
+    }
+  }
 }
 
 TEST(Settings, FontIsStoredWithoutItsDerivedSize) {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -478,6 +481,37 @@ TEST_F(MouseTest, TheNearestCrossHairIsDraggedAndNoneCompetingMeansTheFirst) {
     EXPECT_DOUBLE_EQ(moved->PosX(), 70) << c.what;
     EXPECT_DOUBLE_EQ(moved->PosY(), 80) << c.what;
   }
+}
+
+// Far outside a logarithmic range the inverse mapping leaves the double
+// range; what is stored stops at the largest finite value.
+TEST_F(MouseTest, DraggedFarAlongLogarithmicAxesPositionsStayFinite) {
+  chart.SetLayerRanges(1, 1, 1, 100, 100);
+  chart.XScaleProps(1)->SetLogarithmic(true);
+  chart.YScaleProps(1)->SetLogarithmic(true);
+  chart.CrossHair(1)->SetLayer(1);
+  chart.CrossHair(1)->SetMode(chBoth);
+  TTextLabel& label = *chart.TextLabel(1);
+  label.SetVisible(true);
+  label.SetLayer(1);
+  label.SetAttachToData(tlamBoth);
+  for (TMouseActMode mode : {maDragCrossH, maDragLabel}) {
+    chart.SetMouseAction(mode);
+    Press(100, 70);
+    Drag(100, 70);
+    Drag(INT_MAX, INT_MIN);
+    Release(INT_MAX, INT_MIN);
+  }
+  for (double v : {chart.CrossHair(1)->PosX(), chart.CrossHair(1)->PosY(), label.PosX(), label.PosY()})
+    EXPECT_EQ(v, DBL_MAX);
+  // Set directly, an infinity is taken as the largest finite value and NaN
+  // changes nothing.
+  chart.CrossHair(2)->SetPosX(-std::numeric_limits<double>::infinity());
+  chart.CrossHair(2)->SetPosY(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(chart.CrossHair(2)->PosX(), -DBL_MAX);
+  EXPECT_EQ(chart.CrossHair(2)->PosY(), 0);
+  label.SetPosX(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(label.PosX(), DBL_MAX);
 }
 
 TEST_F(MouseTest, EachDragMovePaintsOnceMoreThanAutoRedrawDoes) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <vector>
@@ -183,6 +186,47 @@ TEST_F(BackgroundImage, UnreadablePictureIsDropped) {
     EXPECT_EQ(chart.BackGroundImg()->Name(), "");
     EXPECT_EQ(chart.ChartAreaBitmap().Canvas().Pixel(100, 70), clWhite);
   }
+}
+
+// The picture is decoded once and kept while its file keeps its size and
+// modification time: new bytes behind an unchanged stamp are not read, a new
+// stamp is, and a vanished file drops the name as before.
+TEST_F(BackgroundImage, KeptWhileItsFileIsUnchanged) {
+  namespace fs = std::filesystem;
+  // A BMP of 3 x 2, red at the top left; a BMP keeps its size whatever its pixels.
+  const std::string bmp = Path + ".bmp";
+  fs::copy_file(std::string(PLOTIX_TEST_DATA) + "/pixels_3x2.bmp", bmp,
+                fs::copy_options::overwrite_existing);
+  TCanvas& area = chart.ChartAreaBitmap().Canvas();  // the picture stretched over it
+  chart.BackGroundImg()->SetName(bmp);
+  ASSERT_EQ(area.Pixel(10, 10), clRed);
+  const fs::file_time_type stamp = fs::last_write_time(bmp);
+
+  {
+    // The top row follows the bottom one, 12 bytes each after a 54-byte header.
+    std::fstream file(bmp, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(54 + 12);
+    file.write("\xFF\x00\x00", 3);  // blue, stored as BGR
+  }
+  fs::last_write_time(bmp, stamp);
+  chart.Paint();
+  EXPECT_EQ(area.Pixel(10, 10), clRed) << "the kept picture";
+
+  fs::last_write_time(bmp, stamp + std::chrono::seconds(1));
+  chart.Paint();
+  EXPECT_EQ(area.Pixel(10, 10), clBlue) << "read again";
+
+  fs::remove(bmp);
+  chart.Paint();
+  EXPECT_EQ(chart.BackGroundImg()->Name(), "");
+}
+
+// A picture above TBitmap::MaxPixels (5793 x 5793, a 1-bit PNG of 4 KB) is
+// refused by its header, before anything is decoded, and its name dropped.
+TEST_F(BackgroundImage, PictureLargerThanAnyChartIsRefused) {
+  chart.BackGroundImg()->SetName(std::string(PLOTIX_TEST_DATA) + "/png_above_size_limit.png");
+  EXPECT_EQ(chart.BackGroundImg()->Name(), "");
+  EXPECT_EQ(chart.ChartAreaBitmap().Canvas().Pixel(100, 70), clWhite);
 }
 
 TEST(BakGndImg, NameKeepsOnlyTheFileNameWithoutIncludePath) {

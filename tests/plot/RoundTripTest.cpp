@@ -87,4 +87,39 @@ TEST(RoundTrip, EveryStoredPropertyComesBackAsItWasWritten) {
   ExpectAllEqual(reloadedLabel, label);
 }
 
+// What a setter takes can always be written: malformed UTF-8 is replaced on
+// the way in, and the replacement comes back as it was written.
+TEST(RoundTrip, TextsWithMalformedUtf8ComeBackWithReplacementCharacters) {
+  const std::string malformed = "a\xFF" "b\xC3";  // a stray byte, a sequence cut short
+  const std::string replaced = "a\uFFFDb\uFFFD";
+  TComponent owner(nullptr);
+  auto* other = new TPlotix(&owner);
+  other->SetName("Other" + malformed);
+  EXPECT_EQ(other->Name(), "Other" + replaced);
+  auto* chart = new TPlotix(&owner);
+  int texts = 0;
+  Load(*chart, [&] {
+    for (const TLeaf& leaf : Leaves(*chart)) {
+      if (leaf.Info->Type != ptString || leaf.Path == "UseDataOf") continue;
+      leaf.Info->Set(const_cast<TPersistent&>(*leaf.Object), malformed);
+      EXPECT_EQ(std::get<std::string>(Value(leaf)), replaced) << leaf.Path;
+      ++texts;
+    }
+    chart->SetUseDataOf(other);
+  });
+  EXPECT_GT(texts, 10);
+
+  const std::string written = SaveSettings(*chart);
+  auto* reloaded = new TPlotix(&owner);
+  Load(*reloaded, [&] { LoadSettings(*reloaded, written); });
+  ExpectAllEqual(*reloaded, *chart);
+  EXPECT_EQ(reloaded->UseDataOf(), other);
+
+  TTextLabel label;
+  label.SetCaption(malformed);
+  TTextLabel reloadedLabel;
+  LoadSettings(reloadedLabel, SaveSettings(label));
+  EXPECT_EQ(reloadedLabel.Caption(), replaced);
+}
+
 }  // namespace
