@@ -137,6 +137,8 @@ TControlWidget::TControlWidget(std::unique_ptr<TCustomControl> control, QWidget*
 
 TControlWidget::~TControlWidget() { FControl->SetHost(nullptr); }
 
+QSize TControlWidget::sizeHint() const { return {FControl->Width(), FControl->Height()}; }
+
 void TControlWidget::PresentSurface(TCustomControl&) { update(); }
 
 void TControlWidget::RequestPaint(TCustomControl&) { update(); }
@@ -150,6 +152,7 @@ void TControlWidget::SetMouseCapture(TCustomControl&, bool capture) {
 
 void TControlWidget::LayoutChanged(TCustomControl& control) {
   const QRect bounds(control.Left(), control.Top(), control.Width(), control.Height());
+  if (geometry().size() != bounds.size()) updateGeometry();  // a new size hint
   if (geometry() != bounds) setGeometry(bounds);
   if (control.Align() == FAlign && control.Anchors() == FAnchors && control.Visible() == FVisible)
     return;

@@ -22,6 +22,9 @@ class TControlWidget : public QWidget, public TControlHost {
 
   TCustomControl& Control() { return *FControl; }
 
+  // The control's size: what a layout gives the widget unless told otherwise.
+  QSize sizeHint() const override;
+
   void PresentSurface(TCustomControl& control) override;
   void RequestPaint(TCustomControl& control) override;
   void SetMouseCapture(TCustomControl& control, bool capture) override;
