@@ -48,7 +48,9 @@ void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
   const int w = Width();
   const int h = Height();
   const int sw = FShadowWidth;
-  FControlBitmap->SetSize(w, h);
+  // The frame is composed at the screen's pixel ratio, as the window shows it.
+  FControlBitmap->SetPixelRatio(PixelRatio());
+  FControlBitmap->SetLogicalSize(w, h);
   TPen& pen = surface.Pen();
   TBrush& brush = surface.Brush();
   // The width stays as the surface has it, 1 unless a handler changed it,
@@ -123,7 +125,8 @@ void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
 void TCustomPlotix::DrawChartWindow(TCanvas& surface, int x0, int y0) {
   const int bw = ChartAreaWidth();
   const int bh = ChartAreaHeight();
-  FChartAreaBitmap->SetSize(bw, bh);
+  FChartAreaBitmap->SetPixelRatio(PixelRatio());
+  FChartAreaBitmap->SetLogicalSize(bw, bh);
   TPen& pen = surface.Pen();
   TBrush& brush = surface.Brush();
   pen.SetStyle(psSolid);

@@ -55,6 +55,8 @@ class TControlWidget : public QWidget, public TControlHost {
  private:
   void Guarded(const std::function<void()>& action);
   void SyncBounds();
+  // Gives the control the pixel ratio of the screen the widget is on.
+  void SyncPixelRatio();
   // Carries the drag the control began once the pointer has moved far enough.
   void RunDrag(QPoint at);
 
