@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPixmap>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -44,10 +45,13 @@ constexpr const char* Help =
     "\n"
     "The toolkit's own options, such as -platform offscreen, are taken too.\n";
 
-// The toolkit's options that take a value, written with one dash or two.
-constexpr std::array<std::string_view, 13> ToolkitOptionsWithValue{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "display", "geometry", "title", "name", "session", "style"};
+// The toolkit's options, which it takes written with one dash or two: those
+// that take a value, and the flags.
+constexpr std::array<std::string_view, 14> ToolkitOptionsWithValue{
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "display", "geometry", "title", "name", "session", "style", "stylesheet"};
+constexpr std::array<std::string_view, 6> ToolkitFlags{
+    "reverse", "nograb", "dograb", "widgetcount", "qmljsdebugger", "testability"};
 
 std::string_view ToolkitOptionName(std::string_view argument) {
   if (!argument.starts_with('-')) return {};
@@ -55,23 +59,19 @@ std::string_view ToolkitOptionName(std::string_view argument) {
   return argument.substr(0, argument.find('='));
 }
 
-bool TakesToolkitValue(std::string_view argument) {
-  if (argument.find('=') != std::string_view::npos) return false;
-  const std::string_view name = ToolkitOptionName(argument);
-  for (std::string_view option : ToolkitOptionsWithValue)
-    if (name == option) return true;
-  return name == "stylesheet";
+bool Names(const auto& names, std::string_view name) {
+  return std::ranges::find(names, name) != names.end();
 }
 
-// The toolkit's options without a value that may be written with two dashes.
+// An option of the toolkit whose value is the next argument.
+bool TakesToolkitValue(std::string_view argument) {
+  return argument.find('=') == std::string_view::npos &&
+         Names(ToolkitOptionsWithValue, ToolkitOptionName(argument));
+}
+
 bool IsToolkitOption(std::string_view argument) {
   const std::string_view name = ToolkitOptionName(argument);
-  for (std::string_view flag : {"reverse", "nograb", "dograb", "widgetcount", "stylesheet",
-                                "qmljsdebugger", "testability", "session"})
-    if (name == flag) return true;
-  for (std::string_view option : ToolkitOptionsWithValue)
-    if (name == option) return true;
-  return false;
+  return Names(ToolkitOptionsWithValue, name) || Names(ToolkitFlags, name);
 }
 
 struct TOptions {

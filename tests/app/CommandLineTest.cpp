@@ -158,6 +158,8 @@ TEST_F(CommandLine, ThePictureFormatFollowsTheExtension) {
       {"--screenshot='" + Path("b.JPG") + "'", "b.JPG", "\xFF\xD8\xFF"},
       {"--screenshot '" + Path("c.jpeg") + "'", "c.jpeg", "\xFF\xD8\xFF"},
       {"--size=320x200 --screenshot='" + Path("d.bmp") + "'", "d.bmp", "BM"},
+      // The toolkit's options and their values pass by.
+      {"-platform offscreen --screenshot '" + Path("e.png") + "'", "e.png", "\x89PNG"},
   };
   for (const TCase& c : cases) {
     const TRun run = Run(c.Arguments);
