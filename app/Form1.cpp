@@ -50,6 +50,7 @@ TColor ReadColor(const json& value) {
   if (value.is_number_integer()) return value.get<TColor>();
   const std::string ident = value.get<std::string>();
   if (const std::optional<TColor> color = ColorFromIdent(ident)) return *color;
+  if (const std::optional<TColor> color = ColorFromHex(ident)) return *color;
   throw Exception("Unknown colour \"" + ident + "\" in the window's settings");
 }
 

@@ -1,28 +1,32 @@
-// Start-up of the time-diagram window:
-//
-//   time-diagram [--screenshot OUT.png] [--size WIDTHxHEIGHT] [--time-unit s|ms|days] [FILE]
-//
-// Besides the toolkit's own options (such as -platform offscreen). FILE is a
-// recording (CSV) shown on the chart. --screenshot writes the window's client
-// area as first shown to a PNG file and exits, without a window on the screen
-// and on a machine without a display too.
+// Start-up of the time-diagram window; `time-diagram --help` lists the
+// options. The program's own options are read before the toolkit starts, so
+// that --help, --version and a mistyped option answer on a machine without a
+// display too, and --screenshot can choose to draw off screen.
 
 #include <unistd.h>
 
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPixmap>
-#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Form1.h"
 #include "app/RecordingView.h"
 #include "chart/plot/Plotix.h"
+#include "platform/Bitmap.h"
+#include "platform/Control.h"
 #include "platform/qt/Application.h"
 
 namespace {
@@ -31,49 +35,175 @@ constexpr const char* Usage =
     "usage: time-diagram [--screenshot OUT.png] [--size WIDTHxHEIGHT] [--time-unit s|ms|days] "
     "[FILE]";
 
-int Fail(const QString& message, int status = 2) {
-  std::fprintf(stderr, "time-diagram: %s\n", qUtf8Printable(message));
+constexpr const char* Help =
+    "Shows a time diagram; FILE is a recording, a CSV file of a time column and value columns.\n"
+    "\n"
+    "  --screenshot OUT    write the window as first shown to OUT and exit, without a display\n"
+    "                      too; the format follows the extension: .png, .jpg, .jpeg or .bmp\n"
+    "  --size WxH          the window's size in pixels, each 1 to 16384, 33554432 in all\n"
+    "  --time-unit UNIT    what plain numbers in the time column count: s (Unix seconds),\n"
+    "                      ms (Unix milliseconds) or days (day numbers)\n"
+    "  -h, --help          show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "The toolkit's own options, such as -platform offscreen, are taken too.\n";
+
+// The toolkit's options, which it takes written with one dash or two: those
+// that take a value, and the flags.
+constexpr std::array<std::string_view, 14> ToolkitOptionsWithValue{
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "display", "geometry", "title", "name", "session", "style", "stylesheet"};
+constexpr std::array<std::string_view, 6> ToolkitFlags{
+    "reverse", "nograb", "dograb", "widgetcount", "qmljsdebugger", "testability"};
+
+std::string_view ToolkitOptionName(std::string_view argument) {
+  if (!argument.starts_with('-')) return {};
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  return argument.substr(0, argument.find('='));
+}
+
+bool Names(const auto& names, std::string_view name) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+// An option of the toolkit whose value is the next argument.
+bool TakesToolkitValue(std::string_view argument) {
+  return argument.find('=') == std::string_view::npos &&
+         Names(ToolkitOptionsWithValue, ToolkitOptionName(argument));
+}
+
+bool IsToolkitOption(std::string_view argument) {
+  const std::string_view name = ToolkitOptionName(argument);
+  return Names(ToolkitOptionsWithValue, name) || Names(ToolkitFlags, name);
+}
+
+struct TOptions {
+  bool Help = false;
+  bool Version = false;
+  bool PlatformChosen = false;  // -platform given to the toolkit
+  std::optional<std::string> Screenshot;
+  const char* ScreenshotFormat = nullptr;
+  std::optional<std::string> File;
+  std::optional<std::pair<int, int>> Size;
+  plotix::TReadOptions Read;
+};
+
+// The picture format a file name asks for, by its extension (in any case).
+const char* PictureFormatOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return nullptr;
+  std::string extension(name.substr(dot + 1));
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension == "png") return "PNG";
+  if (extension == "jpg" || extension == "jpeg") return "JPEG";
+  if (extension == "bmp") return "BMP";
+  return nullptr;
+}
+
+std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view digits) -> std::optional<int> {
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+  };
+  const std::optional<int> width = number(text.substr(0, x)), height = number(text.substr(x + 1));
+  // As large as a control can be: no picture is quietly made smaller.
+  constexpr int Largest = plotix::TCustomControl::MaxSide;
+  if (!width || !height || *width <= 0 || *height <= 0 || *width > Largest || *height > Largest ||
+      std::int64_t{*width} * *height > plotix::TBitmap::MaxPixels)
+    return std::nullopt;
+  return std::pair{*width, *height};
+}
+
+// Reads the arguments into options; answers what is wrong, or nothing. Before
+// the toolkit has started, arguments that are not ours are left to it; once it
+// has taken its own out of argv, whatever of them is left is refused.
+std::optional<std::string> ParseArguments(int argc, char** argv, bool toolkitStarted,
+                                          TOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.starts_with("--") ? argument.substr(0, equals) : argument;
+    if (argument == "--help" || argument == "-h") {
+      options.Help = true;
+    } else if (argument == "--version") {
+      options.Version = true;
+    } else if (name == "--screenshot" || name == "--size" || name == "--time-unit") {
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return std::string(name) + " needs a value (" + Usage + ")";
+      }
+      if (name == "--screenshot") {
+        options.ScreenshotFormat = PictureFormatOf(value);
+        if (value.empty() || !options.ScreenshotFormat)
+          return "--screenshot writes .png, .jpg, .jpeg or .bmp files, not \"" + std::string(value) +
+                 "\"";
+        options.Screenshot = std::string(value);
+      } else if (name == "--size") {
+        options.Size = ParseSize(value);
+        if (!options.Size)
+          return "--size takes WIDTHxHEIGHT, each 1 to 16384 and 33554432 pixels in all, not \"" +
+                 std::string(value) + "\"";
+      } else if (value == "s" || value == "ms" || value == "days") {
+        options.Read.TimeUnit = value == "s"    ? plotix::TTimeUnit::UnixSeconds
+                                : value == "ms" ? plotix::TTimeUnit::UnixMilliseconds
+                                                : plotix::TTimeUnit::Days;
+      } else {
+        return "--time-unit takes s, ms or days, not \"" + std::string(value) + "\"";
+      }
+    } else if (argument.starts_with("-") && argument != "-") {
+      // One dash may be any of the toolkit's options; two dashes only a known one.
+      const bool toolkit = !argument.starts_with("--") || IsToolkitOption(argument);
+      if (toolkitStarted || !toolkit) return "unknown option \"" + std::string(argument) + "\" (" + Usage + ")";
+      options.PlatformChosen = options.PlatformChosen || ToolkitOptionName(argument) == "platform";
+      if (TakesToolkitValue(argument) && i + 1 < argc) ++i;
+    } else if (options.File) {
+      return std::string("one file at a time (") + Usage + ")";
+    } else {
+      options.File = std::string(argument);
+    }
+  }
+  return std::nullopt;
+}
+
+int Fail(const std::string& message, int status = 2) {
+  std::fprintf(stderr, "time-diagram: %s\n", message.c_str());
   return status;
 }
 
-int SaveScreenshot(QWidget& window, const QString& path) {
+int SaveScreenshot(QWidget& window, const std::string& path, const char* format) {
   window.show();
   QCoreApplication::processEvents();
   const QImage picture = window.grab().toImage();
-  if (!picture.save(path, "PNG")) {
-    std::fprintf(stderr, "time-diagram: cannot write the screenshot to \"%s\"\n",
-                 qUtf8Printable(path));
-    return 1;
+  QFile file(QFile::decodeName(path.c_str()));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return Fail("cannot write the screenshot to \"" + path +
+                    "\": " + file.errorString().toStdString(),
+                1);
+  QImageWriter writer(&file, format);
+  const bool written = writer.write(picture) && file.flush();
+  if (!written) {
+    const std::string reason = file.error() != QFileDevice::NoError
+                                   ? file.errorString().toStdString()
+                                   : writer.errorString().toStdString();
+    file.remove();
+    return Fail("cannot write the screenshot to \"" + path + "\": " + reason, 1);
   }
   return 0;
 }
 
-// A picture needs no screen: without a display, and unless told otherwise,
-// the toolkit draws off screen. Decided before the toolkit starts, from the
-// raw arguments.
-void ChoosePlatformForScreenshot(int argc, char** argv) {
-  bool screenshot = false, platform = false;
-  for (int i = 1; i < argc; ++i) {
-    screenshot = screenshot || std::strcmp(argv[i], "--screenshot") == 0;
-    platform = platform || std::strcmp(argv[i], "-platform") == 0;
-  }
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  if (screenshot && !platform && !set("QT_QPA_PLATFORM") && !set("DISPLAY") &&
-      !set("WAYLAND_DISPLAY"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
-bool ParseSize(const QString& text, int& width, int& height) {
-  const QStringList parts = text.split('x');
-  if (parts.size() != 2) return false;
-  bool okWidth = false, okHeight = false;
-  width = parts[0].toInt(&okWidth);
-  height = parts[1].toInt(&okHeight);
-  constexpr int Largest = 16384;
-  return okWidth && okHeight && width > 0 && height > 0 && width <= Largest && height <= Largest;
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
 
 // Reads a recording for the command line; a read that takes longer than half
@@ -104,66 +234,59 @@ plotix::TRecording ReadWithProgress(const std::string& path, plotix::TReadOption
 }  // namespace
 
 int main(int argc, char** argv) {
-  ChoosePlatformForScreenshot(argc, argv);
-  plotix::TApplication Application(argc, argv);
-
-  std::optional<QString> screenshot, file;
-  std::optional<std::pair<int, int>> size;
-  plotix::TReadOptions options;
-  const QStringList arguments = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (argument == "--screenshot" || argument == "--size" || argument == "--time-unit") {
-      if (i + 1 >= arguments.size()) return Fail(argument + " needs a value (" + Usage + ")");
-      const QString value = arguments[++i];
-      if (argument == "--screenshot") {
-        screenshot = value;
-      } else if (argument == "--size") {
-        int width = 0, height = 0;
-        if (!ParseSize(value, width, height))
-          return Fail("--size takes WIDTHxHEIGHT, each 1 to 16384, not \"" + value + "\"");
-        size = {width, height};
-      } else if (value == "s" || value == "ms" || value == "days") {
-        options.TimeUnit = value == "s"    ? plotix::TTimeUnit::UnixSeconds
-                           : value == "ms" ? plotix::TTimeUnit::UnixMilliseconds
-                                           : plotix::TTimeUnit::Days;
-      } else {
-        return Fail("--time-unit takes s, ms or days, not \"" + value + "\"");
-      }
-    } else if (argument.startsWith("-") && argument != "-") {
-      return Fail("unknown option \"" + argument + "\" (" + Usage + ")");
-    } else if (file) {
-      return Fail("one file at a time (" + QString(Usage) + ")");
-    } else {
-      file = argument;
-    }
+  TOptions options;
+  if (const auto error = ParseArguments(argc, argv, false, options)) return Fail(*error);
+  if (options.Help) {
+    std::printf("%s\n\n%s", Usage, Help);
+    return 0;
   }
+  if (options.Version) {
+    std::printf("time-diagram %s\n", PLOTIX_VERSION);
+    return 0;
+  }
+
+  // Without a display the toolkit would end the process; a picture needs no
+  // screen, so a screenshot draws off screen unless told otherwise.
+  const bool display = options.PlatformChosen || Set("QT_QPA_PLATFORM") || Set("DISPLAY") ||
+                       Set("WAYLAND_DISPLAY");
+  if (!display && options.Screenshot) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  } else if (!display) {
+    return Fail(
+        "no display to show the window on (DISPLAY is not set); --screenshot OUT.png writes it "
+        "to a picture instead",
+        1);
+  }
+
+  plotix::TApplication Application(argc, argv);
+  options = {};
+  if (const auto error = ParseArguments(argc, argv, true, options)) return Fail(*error);
 
   try {
     Application.Initialize();
     Application.CreateForm(plotix::Form1);
   } catch (const std::exception& e) {
-    return Fail(QString("cannot create the main window: ") + e.what());
+    return Fail(std::string("cannot create the main window: ") + e.what());
   }
   plotix::TForm1& window = *plotix::Form1;
-  window.SetReadOptions(options);
-  if (size) window.resize(size->first, size->second);
+  window.SetReadOptions(options.Read);
+  if (options.Size) window.resize(options.Size->first, options.Size->second);
 
-  if (screenshot) {
-    if (file) {
+  if (options.Screenshot) {
+    if (options.File) {
       try {
-        const std::string path = file->toStdString();
-        plotix::ShowRecording(*window.Plotix1, ReadWithProgress(path, options));
+        const std::string& path = *options.File;
+        plotix::ShowRecording(*window.Plotix1, ReadWithProgress(path, options.Read));
         window.setWindowTitle(QString::fromStdString(
             plotix::RecordingTitle(path, window.windowTitle().toStdString())));
       } catch (const std::bad_alloc&) {
-        return Fail(*file + ": not enough memory to read it", 1);
+        return Fail(*options.File + ": not enough memory to read it", 1);
       } catch (const std::exception& e) {
         return Fail(e.what(), 1);
       }
     }
-    return SaveScreenshot(window, *screenshot);
+    return SaveScreenshot(window, *options.Screenshot, options.ScreenshotFormat);
   }
-  if (file) window.OpenRecording(file->toStdString());
+  if (options.File) window.OpenRecording(*options.File);
   return Application.Run();
 }

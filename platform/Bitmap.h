@@ -49,6 +49,21 @@ class TBitmap : public TObject {
 
   TCanvas& Canvas() { return *FCanvas; }
 
+  // Pixels of the picture per logical pixel, 1..MaxPixelRatio: a picture for a
+  // screen the desktop scales 2x has ratio 2. Its canvas takes logical
+  // coordinates and measures and covers each logical pixel with ratio x ratio
+  // pixels; Width, Height, ScanLine and Bits stay in the picture's own pixels.
+  // Setting the ratio keeps the pixels as they are.
+  static constexpr int MaxPixelRatio = 4;
+  int PixelRatio() const { return FPixelRatio; }
+  void SetPixelRatio(int ratio) {
+    FPixelRatio = ratio < 1 ? 1 : ratio > MaxPixelRatio ? MaxPixelRatio : ratio;
+  }
+  // SetSize for width x height logical pixels at the picture's pixel ratio.
+  void SetLogicalSize(int width, int height) {
+    SetSize(ScaleToRatio(width), ScaleToRatio(height));
+  }
+
   // Reads BMP, PNG, JPEG, GIF (its first frame), TGA and PNM files (8-bit
   // samples only); alpha is ignored. Answers false, and leaves the picture exactly as it was, for a
   // missing, empty, truncated or unreadable file, a directory, and a picture
@@ -76,6 +91,11 @@ class TBitmap : public TObject {
   bool SharesPixelsWith(const TBitmap& other) const { return &Pixels() == &other.Pixels(); }
 
  private:
+  int ScaleToRatio(int v) const {
+    const std::int64_t scaled = std::int64_t{v} * FPixelRatio;
+    return scaled > INT32_MAX ? INT32_MAX : static_cast<int>(scaled);
+  }
+
   void LeavePart();
   bool PartShown() const { return FOwner->FWidth == FOwnerWidth && FOwner->FHeight == FOwnerHeight; }
   TBitmap& Pixels() { return FOwner ? *FOwner : *this; }
@@ -89,6 +109,7 @@ class TBitmap : public TObject {
   int FOwnerHeight = 0;
   int FWidth = 0;
   int FHeight = 0;
+  int FPixelRatio = 1;
   std::vector<std::uint32_t> FPixels;
   std::unique_ptr<TCanvas> FCanvas;
 };

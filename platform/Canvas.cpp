@@ -323,6 +323,7 @@ struct Stroke {
   i64 width = 1;
   bool dashed = false;
   DashPattern pattern;
+  i64 stretch = 1;  // surface pixels per position of the pattern
 };
 
 Stroke StrokeOf(const TPen& pen) {
@@ -345,12 +346,12 @@ i64 StrokeSegment(const Surface& s, const Stroke& st, i64 x0, i64 y0, i64 x1, i6
   }
   if (st.dashed) {
     const i64 n = WalkLine(s, x0, y0, x1, y1, [&](i64 off, i64 i) {
-      if (PatternOn(st.pattern, phase + i))
+      if (PatternOn(st.pattern, (phase + i) / st.stretch))
         sink.Pen(off);
       else
         sink.Gap(off);
     });
-    return (phase + n) % kPhaseModulus;
+    return (phase + n) % (kPhaseModulus * st.stretch);
   }
   if (y0 == y1) {
     if (x0 == x1 || y0 < 0 || y0 >= s.h || s.w <= 0) return phase;
@@ -361,6 +362,46 @@ i64 StrokeSegment(const Surface& s, const Stroke& st, i64 x0, i64 y0, i64 x1, i6
   }
   WalkLine(s, x0, y0, x1, y1, [&](i64 off, i64) { sink.Pen(off); });
   return phase;
+}
+
+// ---------------------------------------------------------------------------
+// Surfaces with a pixel ratio k > 1: logical pixel (x, y) is the block
+// [x k, x k + k) x [y k, y k + k) of the surface.
+
+// The axis, in surface pixels, of a pen of logical width w through logical
+// pixel v, for a capsule w k pixels wide (whose axis lies half a pixel further
+// up and left for an even width).
+i64 ScaledAxis(i64 v, i64 w, i64 k) {
+  // Twice the axis: the middle of the block for an odd width, its leading
+  // edge for an even one (where the logical axis lies half a pixel up and left).
+  const i64 twice = w % 2 != 0 ? 2 * v * k + k - 1 : 2 * v * k - 1;
+  return (w * k) % 2 == 0 ? (twice + 1) / 2 : twice / 2;
+}
+
+// One segment at ratio k, in logical coordinates; answers the dash phase after
+// it, in surface pixels. A one-pixel pen becomes k one-pixel lines side by side
+// across the major axis, with dashes k times as long; each starts in the
+// corner of its block where the walk enters it, so that the end point's block
+// is left out as a whole. A wider pen is a capsule k times as wide.
+template <class Sink>
+i64 ScaledSegment(const Surface& s, Stroke st, i64 k, i64 x0, i64 y0, i64 x1, i64 y1, i64 phase,
+                  Sink& sink) {
+  if (st.width > 1) {
+    const i64 w = st.width;
+    st.width *= k;
+    return StrokeSegment(s, st, ScaledAxis(x0, w, k), ScaledAxis(y0, w, k), ScaledAxis(x1, w, k),
+                         ScaledAxis(y1, w, k), phase, sink);
+  }
+  const i64 dx = x1 - x0, dy = y1 - y0;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const i64 entry = (xMajor ? dx : dy) < 0 ? k - 1 : 0;
+  st.stretch = k;
+  i64 after = phase;
+  for (i64 j = 0; j < k; ++j) {
+    const i64 ox = xMajor ? entry : j, oy = xMajor ? j : entry;
+    after = StrokeSegment(s, st, x0 * k + ox, y0 * k + oy, x1 * k + ox, y1 * k + oy, phase, sink);
+  }
+  return after;
 }
 
 // Paints the runs so that every pixel is touched once (the first run over a
@@ -478,6 +519,9 @@ struct Box {
   i64 x1, y1, x2, y2;
   bool Empty() const { return x1 >= x2 || y1 >= y2; }
 };
+
+// A box of logical pixels in the pixels of a surface of ratio k.
+Box ScaledBox(const Box& b, i64 k) { return {b.x1 * k, b.y1 * k, b.x2 * k, b.y2 * k}; }
 
 struct RowSpan {
   bool any = false;
@@ -652,6 +696,12 @@ void TCanvas::LineTo(int x, int y) {
   Surface s(FTarget);
   const Ink pen = MakeInk(FPen.Color(), FPen.Mode(), true);
   const Stroke st = StrokeOf(FPen);
+  if (const i64 k = FTarget.PixelRatio(); k > 1) {
+    DirectSink sink{s, pen, MakeInk(FBrush.Color(), FPen.Mode(), FBrush.Style() == bsSolid)};
+    FStylePhase = static_cast<unsigned>(
+        ScaledSegment(s, st, k, from.X, from.Y, x, y, FStylePhase, sink));
+    return;
+  }
   if (st.width == 1 && !st.dashed && from.Y != y) {
     // The common case, kept free of sinks and dash tests.
     u32* bits = s.bits;
@@ -674,21 +724,24 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
   const Stroke st = StrokeOf(FPen);
   const Ink pen = MakeInk(FPen.Color(), FPen.Mode(), true);
   const Ink gap = MakeInk(FBrush.Color(), FPen.Mode(), FBrush.Style() == bsSolid);
+  const i64 k = FTarget.PixelRatio();
+  const auto segment = [&](auto& sink, TPoint a, TPoint b, i64 phase) {
+    return k > 1 ? ScaledSegment(s, st, k, a.X, a.Y, b.X, b.Y, phase, sink)
+                 : StrokeSegment(s, st, a.X, a.Y, b.X, b.Y, phase, sink);
+  };
   if (st.width > 1) {
     // Round joints of neighbouring segments overlap; runs keep XOR from
     // cancelling them out.
     std::vector<Run> runs;
     RunSink sink{runs, s.stride, false};
-    for (std::size_t i = 1; i < points.size(); ++i)
-      StrokeSegment(s, st, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, 0, sink);
+    for (std::size_t i = 1; i < points.size(); ++i) segment(sink, points[i - 1], points[i], 0);
     PaintRuns(s, runs, pen, gap);
     return;
   }
   DirectSink sink{s, pen, gap};
   i64 phase = 0;
   for (std::size_t i = 1; i < points.size(); ++i)
-    phase = StrokeSegment(s, st, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, phase,
-                          sink);
+    phase = segment(sink, points[i - 1], points[i], phase);
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -696,12 +749,34 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   Surface s(FTarget);
   if (b.Empty() || s.Empty()) return;
   const Ink brush = MakeInk(FBrush.Color(), FPen.Mode(), FBrush.Style() == bsSolid);
+  const i64 k = FTarget.PixelRatio();
   if (FPen.Style() == psClear) {
-    FillBox(s, b.x1, b.y1, b.x2, b.y2, brush);
+    const Box d = ScaledBox(b, k);
+    FillBox(s, d.x1, d.y1, d.x2, d.y2, brush);
     return;
   }
   const Ink pen = MakeInk(FPen.Color(), FPen.Mode(), true);
-  const Stroke st = StrokeOf(FPen);
+  Stroke st = StrokeOf(FPen);
+  if (st.dashed && k > 1) {
+    // k outlines inside each other, each a closed path as below.
+    const Box d = ScaledBox(b, k);
+    st.stretch = k;
+    DirectSink sink{s, pen, brush};
+    for (i64 j = 0; j < k; ++j) {
+      const i64 l = d.x1 + j, t = d.y1 + j, r = d.x2 - 1 - j, bt = d.y2 - 1 - j;
+      if (r < l || bt < t) break;
+      if (r == l || bt == t) {
+        StrokeSegment(s, st, l, t, r == l ? l : r + 1, r == l ? bt + 1 : t, 0, sink);
+        continue;
+      }
+      i64 phase = StrokeSegment(s, st, l, t, r, t, 0, sink);
+      phase = StrokeSegment(s, st, r, t, r, bt, phase, sink);
+      phase = StrokeSegment(s, st, r, bt, l, bt, phase, sink);
+      StrokeSegment(s, st, l, bt, l, t, phase, sink);
+    }
+    FillBox(s, d.x1 + k, d.y1 + k, d.x2 - k, d.y2 - k, brush);
+    return;
+  }
   if (st.dashed) {
     // The outline as one closed path from the top-left corner, clockwise, so
     // that the dashes run on round the corners and no corner is drawn twice.
@@ -719,8 +794,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     return;
   }
   // A frame band of the pen's width, painted row by row as disjoint spans.
-  const Box o = PenOuterBox(b, FPen);
-  const i64 w = st.width;
+  const Box o = ScaledBox(PenOuterBox(b, FPen), k);
+  const i64 w = st.width * k;
   const Box in{o.x1 + w, o.y1 + w, o.x2 - w, o.y2 - w};
   const i64 top = std::max<i64>(o.y1, 0), bottom = std::min<i64>(o.y2, s.h);
   const bool hollow = !in.Empty();
@@ -743,13 +818,16 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const Ink pen = MakeInk(FPen.Color(), FPen.Mode(), FPen.Style() != psClear);
   const Stroke st = StrokeOf(FPen);
 
-  if (!pen.on || st.width > 1) {
+  const i64 k = FTarget.PixelRatio();
+  if (!pen.on || st.width > 1 || k > 1) {
     // Outline band between the outer and the inner ellipse, which share the
     // centre, so that the inner shape lies within the outer one row by row.
-    Box o = b, in = b;
+    // (At a pixel ratio above 1 a dashed outline is drawn solid.)
+    Box o = ScaledBox(b, k), in = o;
     if (pen.on) {
-      o = PenOuterBox(b, FPen);
-      in = {o.x1 + st.width, o.y1 + st.width, o.x2 - st.width, o.y2 - st.width};
+      const i64 w = st.width * k;
+      o = ScaledBox(PenOuterBox(b, FPen), k);
+      in = {o.x1 + w, o.y1 + w, o.x2 - w, o.y2 - w};
     }
     const i64 top = std::max<i64>(o.y1, 0), bottom = std::min<i64>(o.y2, s.h);
     for (i64 y = top; y < bottom; ++y) {
@@ -801,9 +879,21 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   if (points.size() < 2 || s.Empty()) return;
   const Ink brush = MakeInk(FBrush.Color(), FPen.Mode(), FBrush.Style() == bsSolid);
   const Ink pen = MakeInk(FPen.Color(), FPen.Mode(), FPen.Style() != psClear);
+  Stroke st = StrokeOf(FPen);
+  const i64 k = FTarget.PixelRatio();
+  std::vector<TPoint> scaled;
+  if (k > 1) {
+    // The corners at the axes of the pen's capsules, k times as wide (a
+    // dashed outline is drawn solid), and the inside filled up to them.
+    scaled.reserve(points.size());
+    for (const TPoint p : points)
+      scaled.push_back({ClampToInt(ScaledAxis(p.X, st.width, k)),
+                        ClampToInt(ScaledAxis(p.Y, st.width, k))});
+    points = scaled;
+    st = {st.width * k, false, {}, 1};
+  }
   std::vector<Run> runs;
   if (pen.on) {
-    const Stroke st = StrokeOf(FPen);
     RunSink sink{runs, s.stride, brush.on};
     i64 phase = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -823,28 +913,51 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 void TCanvas::FillRect(const TRect& r) {
   // Like the classic FillRect, a plain copy of the brush: the pen mode is for
   // shapes drawn with the pen.
-  const Box b = Normalised(r.Left, r.Top, r.Right, r.Bottom);
+  const Box b = ScaledBox(Normalised(r.Left, r.Top, r.Right, r.Bottom), FTarget.PixelRatio());
   Surface s(FTarget);
   if (b.Empty() || s.Empty()) return;
   FillBox(s, b.x1, b.y1, b.x2, b.y2, MakeInk(FBrush.Color(), pmCopy, FBrush.Style() == bsSolid));
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= FTarget.Width() || y >= FTarget.Height()) return clBlack;
-  return PixelToColor(FTarget.ScanLine(y)[x]);
+  const i64 k = FTarget.PixelRatio(), px = x * k, py = y * k;
+  if (x < 0 || y < 0 || px >= FTarget.Width() || py >= FTarget.Height()) return clBlack;
+  return PixelToColor(FTarget.ScanLine(static_cast<int>(py))[px]);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
+  if (const i64 k = FTarget.PixelRatio(); k > 1) {
+    FillBox(Surface(FTarget), x * k, y * k, (x + i64{1}) * k, (y + i64{1}) * k,
+            MakeInk(color, pmCopy, true));
+    return;
+  }
   if (x < 0 || y < 0 || x >= FTarget.Width() || y >= FTarget.Height()) return;
   FTarget.ScanLine(y)[x] = ColorToPixel(color);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& picture) {
+  const i64 k = FTarget.PixelRatio(), kp = picture.PixelRatio();
+  if (k == kp) {
+    CopyPicture(x * k, y * k, picture);
+  } else {
+    // At its logical size, which may be a fraction of a pixel of this surface short.
+    const i64 w = picture.Width() * k / kp, h = picture.Height() * k / kp;
+    StretchPicture(x * k, y * k, x * k + w, y * k + h, picture);
+  }
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
+  const Box d = ScaledBox(Normalised(rect.Left, rect.Top, rect.Right, rect.Bottom),
+                          FTarget.PixelRatio());
+  StretchPicture(d.x1, d.y1, d.x2, d.y2, picture);
+}
+
+void TCanvas::CopyPicture(i64 x, i64 y, const TBitmap& picture) {
   Surface s(FTarget);
   const i64 pw = picture.Width(), ph = picture.Height();
   if (s.Empty() || pw <= 0 || ph <= 0) return;
   const i64 l = std::max<i64>(x, 0), t = std::max<i64>(y, 0);
-  const i64 r = std::min<i64>(i64{x} + pw, s.w), b = std::min<i64>(i64{y} + ph, s.h);
+  const i64 r = std::min<i64>(x + pw, s.w), b = std::min<i64>(y + ph, s.h);
   if (l >= r || t >= b) return;
   const std::size_t bytes = static_cast<std::size_t>(r - l) * sizeof(u32);
   const auto from = [&](i64 row) { return picture.ScanLine(static_cast<int>(row - y)) + (l - x); };
@@ -863,8 +976,8 @@ void TCanvas::Draw(int x, int y, const TBitmap& picture) {
   }
 }
 
-void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
-  const Box d = Normalised(rect.Left, rect.Top, rect.Right, rect.Bottom);
+void TCanvas::StretchPicture(i64 x1, i64 y1, i64 x2, i64 y2, const TBitmap& picture) {
+  const Box d{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   Surface s(FTarget);
   const i64 pw = picture.Width(), ph = picture.Height();
   if (d.Empty() || s.Empty() || pw <= 0 || ph <= 0) return;

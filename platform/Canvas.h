@@ -9,6 +9,11 @@
 //    brush is solid and are left alone when it is clear.
 //  - Any 32-bit coordinate is accepted; clipping happens once, at the edge of
 //    the surface, so the work depends only on the pixels that land on it.
+//  - On a surface with a pixel ratio k above 1 (TBitmap::PixelRatio) all
+//    coordinates and measures are logical: a pixel is a block of k x k, pens
+//    and fonts are k times as wide, dashes k times as long (the outlines of
+//    ellipses and polygons are drawn solid there), text measures are logical
+//    too. Pictures of another ratio are stretched to their logical size.
 
 #include <cstdint>
 #include <span>
@@ -125,6 +130,14 @@ class TCanvas {
   void StretchDraw(const TRect& r, const TBitmap& picture);
 
  private:
+  // Text and pictures in the surface's own pixels.
+  void TextOutAt(std::int64_t x, std::int64_t y, std::string_view text, const TFont& font);
+  // The canvas font at the surface's pixel ratio.
+  TFont SurfaceFont() const;
+  void CopyPicture(std::int64_t x, std::int64_t y, const TBitmap& picture);
+  void StretchPicture(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                      const TBitmap& picture);
+
   TBitmap& FTarget;
   TPen FPen;
   TBrush FBrush;

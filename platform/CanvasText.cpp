@@ -57,12 +57,29 @@ void BlendGlyph(TBitmap& target, const std::uint8_t* mask, int width, int height
 
 }  // namespace
 
+TFont TCanvas::SurfaceFont() const {
+  TFont font = FFont;
+  const int k = FTarget.PixelRatio();
+  if (k > 1)
+    font.SetHeight(ClampToInt(
+        std::int64_t{FFont.Height() == 0 ? TFontEngine::DefaultHeight : FFont.Height()} * k));
+  return font;
+}
+
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  TFontInstance& font = TFontEngine::Instance().Find(FFont);
+  const int k = FTarget.PixelRatio();
+  if (k > 1)
+    TextOutAt(std::int64_t{x} * k, std::int64_t{y} * k, text, SurfaceFont());
+  else
+    TextOutAt(x, y, text, FFont);
+}
+
+void TCanvas::TextOutAt(std::int64_t x, std::int64_t y, std::string_view text, const TFont& face) {
+  TFontInstance& font = TFontEngine::Instance().Find(face);
   const unsigned horizontal = FTextAlign & taCenterText;
   const unsigned vertical = FTextAlign & taBaseline;
   const bool solid = FBrush.Style() == bsSolid;
-  const bool strokes = FFont.Style().Contains(fsUnderline) || FFont.Style().Contains(fsStrikeOut);
+  const bool strokes = face.Style().Contains(fsUnderline) || face.Style().Contains(fsStrikeOut);
   const std::int64_t width =
       (horizontal != taLeft || solid || strokes) ? font.TextWidth(text) : 0;
 
@@ -82,7 +99,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   TBitmap& target = FTarget;
   if (solid) FillBox(target, left, top, left + width, top + font.CellHeight(), ColorToPixel(FBrush.Color()));
 
-  const std::uint32_t colour = ColorToPixel(FFont.Color());
+  const std::uint32_t colour = ColorToPixel(face.Color());
   const int surfaceWidth = target.Width();
   if (baseline - font.InkTop() < target.Height() && baseline + font.InkBottom() > 0 &&
       left < surfaceWidth - font.InkLeft()) {
@@ -102,19 +119,30 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   }
 
   const int thickness = font.StrokeThickness();
-  if (FFont.Style().Contains(fsUnderline))
+  if (face.Style().Contains(fsUnderline))
     FillBox(target, left, baseline + font.UnderlineTop(), left + width,
             baseline + font.UnderlineTop() + thickness, colour);
-  if (FFont.Style().Contains(fsStrikeOut))
+  if (face.Style().Contains(fsStrikeOut))
     FillBox(target, left, baseline + font.StrikeOutTop(), left + width,
             baseline + font.StrikeOutTop() + thickness, colour);
 }
 
+// At a pixel ratio above 1 the measures of the text as drawn, in logical
+// pixels, rounded.
 int TCanvas::TextWidth(std::string_view text) {
-  const std::int64_t width = TFontEngine::Instance().Find(FFont).TextWidth(text);
+  const int k = FTarget.PixelRatio();
+  std::int64_t width;
+  if (k > 1)
+    width = (TFontEngine::Instance().Find(SurfaceFont()).TextWidth(text) + k / 2) / k;
+  else
+    width = TFontEngine::Instance().Find(FFont).TextWidth(text);
   return static_cast<int>(std::min<std::int64_t>(width, std::numeric_limits<int>::max()));
 }
 
-int TCanvas::TextHeight(std::string_view) { return TFontEngine::Instance().Find(FFont).CellHeight(); }
+int TCanvas::TextHeight(std::string_view) {
+  const int k = FTarget.PixelRatio();
+  if (k > 1) return (TFontEngine::Instance().Find(SurfaceFont()).CellHeight() + k / 2) / k;
+  return TFontEngine::Instance().Find(FFont).CellHeight();
+}
 
 }  // namespace plotix

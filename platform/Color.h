@@ -1,6 +1,8 @@
 #pragma once
-// Colours: 32-bit values 0x00BBGGRR. A top byte of 0xFF names a system colour,
-// which is resolved through one fixed table when something is drawn with it.
+// Colours: 32-bit values 0x00BBGGRR, blue in the high byte, the reverse of
+// how colours are usually written; RGBColor and HexColor take them the usual
+// way. A top byte of 0xFF names a system colour, which is resolved through one
+// fixed table when something is drawn with it.
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +38,23 @@ constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clBtnShadow = clSystemColor | 16;
 constexpr TColor clGrayText = clSystemColor | 17;
 constexpr TColor clBtnHighlight = clSystemColor | 20;
+
+// The colour of red, green and blue intensities, each 0..255 (outside values
+// are clamped): RGBColor(255, 128, 0) is orange.
+constexpr TColor RGBColor(int red, int green, int blue) {
+  auto byte = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+  return byte(red) | byte(green) << 8 | byte(blue) << 16;
+}
+
+// A colour written as 0xRRGGBB, as in web pages and most colour pickers:
+// HexColor(0xFF8000) is orange. Bits above the lowest 24 are ignored.
+constexpr TColor HexColor(std::uint32_t rrggbb) {
+  return RGBColor(static_cast<int>(rrggbb >> 16 & 0xFFu), static_cast<int>(rrggbb >> 8 & 0xFFu),
+                  static_cast<int>(rrggbb & 0xFFu));
+}
+
+// "#RRGGBB", hex digits in either case, as a colour; anything else answers nothing.
+std::optional<TColor> ColorFromHex(std::string_view text);
 
 // The 0x00BBGGRR value a colour draws as; system colours are looked up, an
 // unknown system index draws black.

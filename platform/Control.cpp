@@ -123,7 +123,7 @@ void TCustomControl::SetBounds(int left, int top, int width, int height) {
   FWidth = width;
   FHeight = height;
   if (FHasWindow && resized) {
-    FWindowSurface.SetSize(width, height);
+    FWindowSurface.SetLogicalSize(width, height);
     Invalidate();
   }
   LayoutChanged();
@@ -172,7 +172,15 @@ void TCustomControl::SetFont(const TFont& font) {
 
 void TCustomControl::CreateWnd() {
   FHasWindow = true;
-  FWindowSurface.SetSize(FWidth, FHeight);
+  FWindowSurface.SetLogicalSize(FWidth, FHeight);
+  Invalidate();
+}
+
+void TCustomControl::SetPixelRatio(int ratio) {
+  if (ratio == PixelRatio()) return;
+  FWindowSurface.SetPixelRatio(ratio);
+  if (!FHasWindow) return;
+  FWindowSurface.SetLogicalSize(FWidth, FHeight);
   Invalidate();
 }
 

@@ -220,8 +220,15 @@ class TCustomControl : public TComponent {
   // what the screen shows. A first paint is then pending.
   virtual void CreateWnd();
   bool HasWindow() const { return FHasWindow; }
-  // Empty (0 x 0) until the window exists.
+  // Empty (0 x 0) until the window exists. Its pixels are the screen's: a
+  // control of PixelRatio k has a surface k times as wide and high.
   TBitmap& WindowSurface() { return FWindowSurface; }
+  // Screen pixels per control pixel, 1..TBitmap::MaxPixelRatio: 2 on a screen
+  // the desktop scales 2x. The control keeps drawing and taking input in
+  // control pixels; its canvas draws each as ratio x ratio pixels of the
+  // surface. A change repaints.
+  int PixelRatio() const { return FWindowSurface.PixelRatio(); }
+  void SetPixelRatio(int ratio);
   TCanvas& Canvas() { return FWindowSurface.Canvas(); }
 
   // Asks for a later paint: the host is told, and headless the request is

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
 // Day value of 1 January 1970, where the civil-date arithmetic counts from.
-constexpr std::int64_t kUnixEpochDay = 25569;
+constexpr auto kUnixEpochDay = static_cast<std::int64_t>(UnixEpochDateTime);
 
 // Days since 1 January 1970 of a proleptic Gregorian date, and back; the
 // arithmetic works in 400-year eras, so it holds for any year of the calendar.
@@ -84,6 +84,27 @@ std::optional<TDateTimeParts> DecodeDateTime(double v) {
 
 double EncodeDate(int year, int month, int day) {
   return static_cast<double>(DaysFromCivil(year, month, day) + kUnixEpochDay);
+}
+
+double EncodeTime(int hour, int minute, int second, int millisecond) {
+  const std::int64_t ms =
+      ((std::int64_t{hour} * 60 + minute) * 60 + second) * 1000 + std::int64_t{millisecond};
+  return static_cast<double>(ms) / kMsPerDay;
+}
+
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                      int millisecond) {
+  return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, millisecond);
+}
+
+std::optional<std::chrono::sys_time<std::chrono::milliseconds>> DateTimeToSysTime(double v) {
+  if (!(v >= FirstDateTimeDay && v < LastDateTimeDay + 1)) return std::nullopt;
+  // Day and time of day apart, as DecodeDateTime: the fraction keeps its
+  // precision, and the result is a whole number of milliseconds.
+  const double day = std::floor(v);
+  const auto ms = static_cast<std::int64_t>(std::round((v - day) * kMsPerDay));
+  return std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(
+      (static_cast<std::int64_t>(day) - kUnixEpochDay) * kMsPerDay + ms));
 }
 
 std::string_view ShortMonthName(int month) {

@@ -16,7 +16,6 @@
 namespace plotix {
 namespace {
 
-constexpr int kDefaultHeight = -11;
 // FreeType's synthetic oblique shears by this much (x += 0.2 * y).
 constexpr double kObliqueShear = 0.2;
 // No sane glyph mask is larger; anything beyond is dropped rather than cached.
@@ -282,7 +281,7 @@ std::size_t TFontEngine::TKeyHash::operator()(const TKey& k) const {
 }
 
 TFontInstance& TFontEngine::Find(const TFont& font) {
-  int height = font.Height() == 0 ? kDefaultHeight : font.Height();
+  int height = font.Height() == 0 ? DefaultHeight : font.Height();
   height = std::clamp(height, -MaxEmPixels, MaxEmPixels);
   const bool bold = font.Style().Contains(fsBold);
   const bool italic = font.Style().Contains(fsItalic);

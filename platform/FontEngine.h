@@ -114,6 +114,8 @@ class TFontEngine {
   // until the next Find call.
   TFontInstance& Find(const TFont& font);
 
+  // The Height a font of Height 0 (the default size) has.
+  static constexpr int DefaultHeight = -11;
   // Pixel sizes outside 1..MaxEmPixels are clamped, so no setting can ask for
   // glyph masks of gigabytes.
   static constexpr int MaxEmPixels = 1024;

@@ -183,7 +183,7 @@ std::string_view Expected(TPropertyType type) {
     case ptString: return "a string";
     case ptCharacter: return "a one-character string";
     case ptEnumeration: return "an identifier";
-    case ptColor: return "a colour identifier or number";
+    case ptColor: return "a colour identifier, \"#RRGGBB\" or number";
     case ptSet: return "an array of identifiers";
     case ptObject: return "an object";
   }
@@ -343,6 +343,11 @@ class TSettingsReader {
         }
         break;
       case ptColor:
+        if (isString && value.Text.starts_with('#')) {
+          const std::optional<TColor> color = ColorFromHex(value.Text);
+          if (!color) Fail(at, "expects a colour as \"#RRGGBB\", found " + QuotedInMessage(value.Text));
+          return std::int64_t{*color};
+        }
         if (isString) {
           const std::optional<TColor> color = ColorFromIdent(value.Text);
           if (!color) Fail(at, "unknown colour identifier " + QuotedInMessage(value.Text));

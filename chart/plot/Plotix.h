@@ -156,6 +156,8 @@ class TCustomPlotix : public TCustomControl {
   TCrossHair* CrossHair2() const { return CrossHair(2); }
   TCrossHair* CrossHair3() const { return CrossHair(3); }
   TCrossHair* CrossHair4() const { return CrossHair(4); }
+  // Labels 1..30 (nullptr outside). They start hidden: a label shows once it
+  // is Visible and its Mode is other than tlOff, so set both.
   TTextLabel* TextLabel(int index) const;
   TBakGndImg* BackGroundImg() const { return FBackGroundImg.get(); }
   TJointLayers* JointLayers() const { return FJointLayers.get(); }
@@ -214,8 +216,9 @@ class TCustomPlotix : public TCustomControl {
   // A head of headLength pixels at (x2, y2); open when transparent.
   void AddArrow(int layer, double x1, double y1, double x2, double y2, int headLength,
                 bool transparent = false);
-  // Text of at most 17 bytes in size points, aligned by TextAlignment and
-  // centred vertically on the point, optionally moved by whole pixels.
+  // Text in size points, aligned by TextAlignment and centred vertically on
+  // the point, optionally moved by whole pixels. Only the first 17 bytes are
+  // kept; a longer text is cut there without a word (a text label takes more).
   void AddText(int layer, double x, double y, std::string_view text, int size);
   void AddTextRel(int layer, double x, double y, int dx, int dy, std::string_view text, int size);
   void ClearItems();

@@ -40,16 +40,20 @@ void TCustomPlotix::PaintPass() {
   // A chart area inside the control is drawn in place, in the control bitmap,
   // so that copying it there costs nothing; one reaching out of the control is
   // drawn in a bitmap of its own and copied as far as it shows.
+  // Both bitmaps have the screen's pixels, k of them to a control pixel.
+  const long long k = PixelRatio();
   const TRect box = ChartAreaBox();
-  if (box.Left >= 0 && box.Top >= 0 && box.Right <= Width() && box.Bottom <= Height() &&
-      box.Left < box.Right && box.Top < box.Bottom)
-    FChartAreaBitmap->ShowPartOf(*FControlBitmap, box);
+  const TRect pixels{static_cast<int>(box.Left * k), static_cast<int>(box.Top * k),
+                     static_cast<int>(box.Right * k), static_cast<int>(box.Bottom * k)};
+  if (box.Left >= 0 && box.Top >= 0 && box.Left < box.Right && box.Top < box.Bottom &&
+      box.Right * k <= FControlBitmap->Width() && box.Bottom * k <= FControlBitmap->Height())
+    FChartAreaBitmap->ShowPartOf(*FControlBitmap, pixels);
   DrawChartWindow(FChartAreaBitmap->Canvas(), 0, 0);
   DrawDisplayList(FChartAreaBitmap->Canvas(), 0, 0, false, 0);
   // The window colour was left out where the chart area goes; a chart window
   // drawn in another size leaves some of that place to it after all.
   const TBitmap& area = *FChartAreaBitmap;
-  if (area.Width() != ChartAreaWidth() || area.Height() != ChartAreaHeight()) {
+  if (area.Width() != ChartAreaWidth() * k || area.Height() != ChartAreaHeight() * k) {
     FControlBitmap->Canvas().Brush().SetColor(FWindColor);
     FControlBitmap->Canvas().FillRect(ChartAreaBox());
   }
@@ -69,7 +73,9 @@ void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
   const int w = Width();
   const int h = Height();
   const int sw = FShadowWidth;
-  FControlBitmap->SetSize(w, h);
+  // The frame is composed at the screen's pixel ratio, as the window shows it.
+  FControlBitmap->SetPixelRatio(PixelRatio());
+  FControlBitmap->SetLogicalSize(w, h);
   TPen& pen = surface.Pen();
   TBrush& brush = surface.Brush();
   // The width stays as the surface has it, 1 unless a handler changed it,
@@ -154,7 +160,8 @@ void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
 void TCustomPlotix::DrawChartWindow(TCanvas& surface, int x0, int y0) {
   const int bw = ChartAreaWidth();
   const int bh = ChartAreaHeight();
-  FChartAreaBitmap->SetSize(bw, bh);
+  FChartAreaBitmap->SetPixelRatio(PixelRatio());
+  FChartAreaBitmap->SetLogicalSize(bw, bh);
   TPen& pen = surface.Pen();
   TBrush& brush = surface.Brush();
   pen.SetStyle(psSolid);

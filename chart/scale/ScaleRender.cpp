@@ -95,7 +95,9 @@ void TScale::PaintOn(TCanvas& surface, int x0, int y0) {
   // Composed aside and copied in one operation, so the surface never shows a
   // half-drawn scale.
   const int W = Width(), H = Height();
-  TBitmap picture(W, H);
+  TBitmap picture;
+  picture.SetPixelRatio(surface.Target().PixelRatio());
+  picture.SetLogicalSize(W, H);
   TCanvas& c = picture.Canvas();
   c.Font().Assign(Font());
   c.Pen().SetColor(FColorBackGnd);

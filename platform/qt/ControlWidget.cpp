@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/PopupMenu.h"
@@ -132,10 +134,13 @@ TControlWidget::TControlWidget(std::unique_ptr<TCustomControl> control, QWidget*
   setGeometry(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
   if (!FVisible) hide();
   FControl->SetHost(this);
+  SyncPixelRatio();
   FControl->CreateWnd();
 }
 
 TControlWidget::~TControlWidget() { FControl->SetHost(nullptr); }
+
+QSize TControlWidget::sizeHint() const { return {FControl->Width(), FControl->Height()}; }
 
 void TControlWidget::PresentSurface(TCustomControl&) { update(); }
 
@@ -150,6 +155,7 @@ void TControlWidget::SetMouseCapture(TCustomControl&, bool capture) {
 
 void TControlWidget::LayoutChanged(TCustomControl& control) {
   const QRect bounds(control.Left(), control.Top(), control.Width(), control.Height());
+  if (geometry().size() != bounds.size()) updateGeometry();  // a new size hint
   if (geometry() != bounds) setGeometry(bounds);
   if (control.Align() == FAlign && control.Anchors() == FAnchors && control.Visible() == FVisible)
     return;
@@ -196,14 +202,29 @@ bool TControlWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+// The screen's pixels per widget pixel, whole, as the control draws them; a
+// fractional ratio (1.5) is drawn at the next whole one (2) and scaled down by
+// the toolkit.
+void TControlWidget::SyncPixelRatio() {
+  const double screen = devicePixelRatioF();
+  const int ratio = std::clamp(static_cast<int>(std::ceil(screen - 0.01)), 1, TBitmap::MaxPixelRatio);
+  if (ratio != FControl->PixelRatio()) Guarded([&] { FControl->SetPixelRatio(ratio); });
+}
+
 void TControlWidget::paintEvent(QPaintEvent*) {
+  // The widget may have moved to a screen of another scale since the last paint.
+  SyncPixelRatio();
   if (FControl->PaintPending()) Guarded([&] { FControl->SendPaint(); });
   TBitmap& surface = FControl->WindowSurface();
   if (surface.Width() <= 0 || surface.Height() <= 0) return;
   // Wraps the surface's own pixels: nothing is copied.
-  const QImage image(reinterpret_cast<const uchar*>(surface.Bits()), surface.Width(),
-                     surface.Height(), surface.Width() * 4, QImage::Format_RGB32);
+  QImage image(reinterpret_cast<const uchar*>(surface.Bits()), surface.Width(), surface.Height(),
+               surface.Width() * 4, QImage::Format_RGB32);
+  image.setDevicePixelRatio(FControl->PixelRatio());
   QPainter painter(this);
+  // Drawn at a whole ratio above the screen's, the picture is scaled down.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                        devicePixelRatioF() != FControl->PixelRatio());
   painter.drawImage(0, 0, image);
 }
 

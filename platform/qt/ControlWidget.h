@@ -22,6 +22,9 @@ class TControlWidget : public QWidget, public TControlHost {
 
   TCustomControl& Control() { return *FControl; }
 
+  // The control's size: what a layout gives the widget unless told otherwise.
+  QSize sizeHint() const override;
+
   void PresentSurface(TCustomControl& control) override;
   void RequestPaint(TCustomControl& control) override;
   void SetMouseCapture(TCustomControl& control, bool capture) override;
@@ -52,6 +55,8 @@ class TControlWidget : public QWidget, public TControlHost {
  private:
   void Guarded(const std::function<void()>& action);
   void SyncBounds();
+  // Gives the control the pixel ratio of the screen the widget is on.
+  void SyncPixelRatio();
   // Carries the drag the control began once the pointer has moved far enough.
   void RunDrag(QPoint at);
 

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 struct TRun {
   int Status = -1;
+  std::string Output;
   std::string Errors;
 };
 
@@ -39,19 +40,23 @@ class CommandLine : public ::testing::Test {
     return Path(name);
   }
 
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   // Runs the program as on a machine without a display.
   TRun Run(const std::string& arguments) const {
-    const std::string errors = Path("stderr.txt");
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                std::string(TIME_DIAGRAM) + "' " + arguments + " > /dev/null 2> '" +
-                                errors + "'";
+                                std::string(TIME_DIAGRAM) + "' " + arguments + " > '" +
+                                Path("stdout.txt") + "' 2> '" + Path("stderr.txt") + "'";
     TRun run;
     const int status = std::system(command.c_str());
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errors);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.Errors = text.str();
+    run.Output = Read("stdout.txt");
+    run.Errors = Read("stderr.txt");
     return run;
   }
 
@@ -108,10 +113,19 @@ TEST_F(CommandLine, RefusalsSayWhyAndAnswerNonZero) {
       {"'" + Path("missing.csv") + "'" + out, 1, "missing.csv"},
       {"--size 0x5" + out, 2, "--size takes WIDTHxHEIGHT"},
       {"--size 640" + out, 2, "--size takes WIDTHxHEIGHT"},
+      {"--size 16384x16384" + out, 2, "33554432 pixels in all"},
       {"--time-unit h" + out, 2, "--time-unit takes s, ms or days"},
       {"--bogus" + out, 2, "unknown option \"--bogus\""},
       {"a.csv b.csv" + out, 2, "one file at a time"},
       {"--screenshot", 2, "--screenshot needs a value"},
+      {"--screenshot '" + Path("out.gif") + "'", 2,
+       "--screenshot writes .png, .jpg, .jpeg or .bmp files, not \""},
+      {"--screenshot '" + Path("out") + "'", 2, "writes .png, .jpg, .jpeg or .bmp"},
+      {"--screenshot '" + Path("missing/out.png") + "'", 1,
+       "cannot write the screenshot to \"" + Path("missing/out.png") + "\": No such file or directory"},
+      {"--bogus", 2, "unknown option \"--bogus\""},
+      {"-bogus" + out, 2, "unknown option \"-bogus\""},
+      {"'" + bad + "'", 1, "no display to show the window on"},
   };
   for (const TCase& c : cases) {
     const TRun run = Run(c.Arguments);
@@ -119,6 +133,42 @@ TEST_F(CommandLine, RefusalsSayWhyAndAnswerNonZero) {
     EXPECT_NE(run.Errors.find(c.Says), std::string::npos) << c.Arguments << ": " << run.Errors;
     EXPECT_FALSE(fs::exists(Path("out.png"))) << c.Arguments;
   }
+}
+
+TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
+  for (const char* help : {"--help", "-h", "a.csv --help"}) {
+    const TRun run = Run(help);
+    EXPECT_EQ(run.Status, 0) << help << ": " << run.Errors;
+    EXPECT_TRUE(run.Output.starts_with("usage: time-diagram")) << help << ": " << run.Output;
+    EXPECT_NE(run.Output.find("--time-unit UNIT"), std::string::npos) << run.Output;
+  }
+  const TRun version = Run("--version");
+  EXPECT_EQ(version.Status, 0) << version.Errors;
+  EXPECT_TRUE(version.Output.starts_with("time-diagram ")) << version.Output;
+  EXPECT_TRUE(version.Errors.empty()) << version.Errors;
+}
+
+TEST_F(CommandLine, ThePictureFormatFollowsTheExtension) {
+  struct TCase {
+    std::string Arguments;
+    std::string Name;
+    std::string Magic;
+  };
+  const TCase cases[] = {
+      {"--screenshot '" + Path("a.png") + "'", "a.png", "\x89PNG"},
+      {"--screenshot='" + Path("b.JPG") + "'", "b.JPG", "\xFF\xD8\xFF"},
+      {"--screenshot '" + Path("c.jpeg") + "'", "c.jpeg", "\xFF\xD8\xFF"},
+      {"--size=320x200 --screenshot='" + Path("d.bmp") + "'", "d.bmp", "BM"},
+      // The toolkit's options and their values pass by.
+      {"-platform offscreen --screenshot '" + Path("e.png") + "'", "e.png", "\x89PNG"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Run(c.Arguments);
+    ASSERT_EQ(run.Status, 0) << c.Arguments << ": " << run.Errors;
+    EXPECT_TRUE(Read(c.Name).starts_with(c.Magic)) << c.Name;
+    EXPECT_FALSE(QImage(QString::fromStdString(Path(c.Name))).isNull()) << c.Name;
+  }
+  EXPECT_EQ(QImage(QString::fromStdString(Path("d.bmp"))).size(), QSize(320, 200));
 }
 
 }  // namespace

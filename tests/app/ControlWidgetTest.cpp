@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <memory>
 #include <string>
@@ -181,6 +182,18 @@ TEST_F(ControlWidgetTest, TheWidgetTakesTheSizeTheControlAgreesTo) {
   EXPECT_EQ(widget->geometry(), QRect(3, 4, 30, 50));
   control->SetVisible(false);
   EXPECT_FALSE(widget->isVisible());
+}
+
+TEST_F(ControlWidgetTest, ALayoutGivesTheWidgetTheControlsSize) {
+  EXPECT_EQ(widget->sizeHint(), QSize(60, 40));
+  QWidget box;
+  auto* layout = new QVBoxLayout(&box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto owned = std::make_unique<RecordingControl>();
+  owned->SetBounds(0, 0, 120, 70);
+  layout->addWidget(new TControlWidget(std::move(owned), &box));
+  box.adjustSize();
+  EXPECT_EQ(box.size(), QSize(120, 70));
 }
 
 TEST_F(ControlWidgetTest, KeysReachTheControlWithTheirClassicCodes) {

@@ -545,3 +545,122 @@ TEST(Canvas, StretchDrawMapsPixelCentresToTheNearestPixel) {
 }
 
 }  // namespace
+
+// ---- Pixel ratio ----
+
+// The same drawing on a picture of ratio 1 and one of ratio 2 of the same
+// logical size.
+struct RatioPair {
+  explicit RatioPair(const std::function<void(TCanvas&)>& draw) {
+    doubled.SetPixelRatio(2);
+    doubled.SetLogicalSize(24, 24);
+    for (TBitmap* b : {&single, &doubled}) {
+      b->Canvas().Pen().SetColor(kInk);
+      b->Canvas().Brush().SetColor(kFill);
+      draw(b->Canvas());
+    }
+  }
+  std::uint32_t Single(int x, int y) const { return single.ScanLine(y)[x]; }
+  std::uint32_t Doubled(int x, int y) const { return doubled.ScanLine(y)[x]; }
+  // Pixels of the doubled picture that differ from the single one's
+  // corresponding pixel.
+  int Mismatches() const {
+    int n = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) n += Doubled(x, y) != Single(x / 2, y / 2);
+    return n;
+  }
+  static std::pair<int, TRect> InkOf(const TBitmap& b) {
+    int count = 0;
+    TRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        if (b.ScanLine(y)[x] != ColorToPixel(kPaper)) {
+          ++count;
+          box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                 std::max(box.Bottom, y + 1)};
+        }
+    return {count, box};
+  }
+  TBitmap single{24, 24};
+  TBitmap doubled;
+};
+
+TEST(CanvasRatio, StraightShapesCoverTheBlocksOfTheirLogicalPixels) {
+  const std::pair<const char*, std::function<void(TCanvas&)>> cases[] = {
+      {"line right", [](TCanvas& c) { c.MoveTo(2, 3); c.LineTo(20, 3); }},
+      {"line left", [](TCanvas& c) { c.MoveTo(20, 5); c.LineTo(2, 5); }},
+      {"line up", [](TCanvas& c) { c.MoveTo(4, 20); c.LineTo(4, 1); }},
+      {"dashes with gaps", [](TCanvas& c) { c.Pen().SetStyle(psDashDot); c.MoveTo(0, 7); c.LineTo(24, 7); }},
+      {"dots along a polyline",
+       [](TCanvas& c) {
+         c.Pen().SetStyle(psDot);
+         c.Brush().SetStyle(bsClear);
+         const TPoint path[] = {{1, 1}, {1, 20}, {22, 20}};
+         c.Polyline(path);
+       }},
+      {"rectangle", [](TCanvas& c) { c.Rectangle(3, 4, 15, 12); }},
+      {"wide frame", [](TCanvas& c) { c.Pen().SetWidth(3); c.Rectangle(3, 4, 15, 12); }},
+      {"inside frame", [](TCanvas& c) { c.Pen().SetWidth(3); c.Pen().SetStyle(psInsideFrame); c.Rectangle(3, 4, 15, 12); }},
+      {"no pen", [](TCanvas& c) { c.Pen().SetStyle(psClear); c.Rectangle(3, 4, 15, 12); }},
+      {"fill", [](TCanvas& c) { c.FillRect({-5, 6, 9, 30}); }},
+      {"pixels", [](TCanvas& c) { c.SetPixel(0, 0, clRed); c.SetPixel(23, 23, clLime); c.SetPixel(24, 3, clRed); }},
+      {"xor twice over a fill",
+       [](TCanvas& c) {
+         c.FillRect({0, 0, 12, 24});
+         c.Pen().SetMode(pmXor);
+         c.Pen().SetColor(clRed);
+         c.MoveTo(0, 9); c.LineTo(24, 9);
+         c.MoveTo(0, 11); c.LineTo(24, 11);
+         c.MoveTo(6, 0); c.LineTo(6, 24);
+       }},
+      {"picture of ratio 1",
+       [](TCanvas& c) {
+         TBitmap picture(5, 4);
+         picture.Canvas().SetPixel(1, 1, clRed);
+         c.Draw(10, 12, picture);
+       }},
+  };
+  for (const auto& [name, draw] : cases) {
+    const RatioPair pair(draw);
+    EXPECT_EQ(pair.Mismatches(), 0) << name;
+    EXPECT_GT(RatioPair::InkOf(pair.single).first, 0) << name;
+  }
+}
+
+TEST(CanvasRatio, CurvesAndTextKeepTheirPlaceAndGrowFourfold) {
+  const std::pair<const char*, std::function<void(TCanvas&)>> cases[] = {
+      {"diagonal", [](TCanvas& c) { c.MoveTo(1, 2); c.LineTo(22, 15); }},
+      {"wide line", [](TCanvas& c) { c.Pen().SetWidth(4); c.MoveTo(4, 4); c.LineTo(18, 19); }},
+      {"ellipse", [](TCanvas& c) { c.Ellipse(2, 3, 21, 17); }},
+      {"dashed ellipse", [](TCanvas& c) { c.Pen().SetStyle(psDash); c.Ellipse(2, 3, 21, 17); }},
+      {"triangle",
+       [](TCanvas& c) {
+         const TPoint corners[] = {{2, 20}, {12, 2}, {22, 20}};
+         c.Polygon(corners);
+       }},
+      {"text",
+       [](TCanvas& c) {
+         c.Brush().SetStyle(bsClear);
+         c.Font().SetHeight(-12);
+         c.TextOut(1, 4, "Wq 12");
+       }},
+  };
+  for (const auto& [name, draw] : cases) {
+    const RatioPair pair(draw);
+    const auto [singleInk, singleBox] = RatioPair::InkOf(pair.single);
+    const auto [doubledInk, doubledBox] = RatioPair::InkOf(pair.doubled);
+    EXPECT_GT(doubledInk, 3 * singleInk) << name;
+    EXPECT_LT(doubledInk, 5 * singleInk) << name;
+    EXPECT_NEAR(doubledBox.Left, 2 * singleBox.Left, 2) << name;
+    EXPECT_NEAR(doubledBox.Top, 2 * singleBox.Top, 2) << name;
+    EXPECT_NEAR(doubledBox.Right, 2 * singleBox.Right, 2) << name;
+    EXPECT_NEAR(doubledBox.Bottom, 2 * singleBox.Bottom, 2) << name;
+  }
+  // Text measures stay logical.
+  RatioPair measures([](TCanvas&) {});
+  TCanvas& single = measures.single.Canvas();
+  TCanvas& doubled = measures.doubled.Canvas();
+  EXPECT_NEAR(doubled.TextWidth("Zeit 12:00"), single.TextWidth("Zeit 12:00"), 2);
+  EXPECT_NEAR(doubled.TextHeight(""), single.TextHeight(""), 1);
+}

@@ -108,6 +108,28 @@ TEST(ControlWindow, SurfaceExistsOnceTheWindowIsCreatedAndFollowsTheSize) {
   EXPECT_EQ(control.Top(), 6);
 }
 
+TEST(ControlWindow, TheSurfaceHasThePixelsOfTheScreensRatio) {
+  TCustomControl control(nullptr);
+  control.SetBounds(0, 0, 30, 20);
+  control.SetPixelRatio(2);
+  control.CreateWnd();
+  control.SendPaint();
+  EXPECT_EQ(control.WindowSurface().Width(), 60);
+  EXPECT_EQ(control.WindowSurface().Height(), 40);
+  control.SetBounds(0, 0, 25, 10);
+  EXPECT_EQ(control.Width(), 25) << "bounds stay in control pixels";
+  EXPECT_EQ(control.WindowSurface().Width(), 50);
+
+  control.SendPaint();
+  control.SetPixelRatio(3);
+  EXPECT_TRUE(control.PaintPending()) << "a new ratio repaints";
+  EXPECT_EQ(control.WindowSurface().Height(), 30);
+  for (const auto& [asked, ratio] : {std::pair{0, 1}, {-7, 1}, {99, TBitmap::MaxPixelRatio}}) {
+    control.SetPixelRatio(asked);
+    EXPECT_EQ(control.PixelRatio(), ratio) << asked;
+  }
+}
+
 TEST(ControlWindow, HostIsAskedForLaterPaintsAndShownWhatTheControlDrewByItself) {
   std::vector<std::string> log;
   RecordingHost host(log);

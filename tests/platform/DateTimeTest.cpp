@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -65,6 +66,46 @@ TEST(DateTime, EncodeDateIsTheInverseOfDecoding) {
   EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
   EXPECT_EQ(EncodeDate(1, 1, 1), FirstDateTimeDay);
   EXPECT_EQ(EncodeDate(9999, 12, 31), LastDateTimeDay);
+}
+
+TEST(DateTime, ConvertsTimesOfDayUnixTimeAndClockPoints) {
+  using namespace std::chrono;
+  // 2024-03-15 13:45:30.250 UTC in every form the conversions take.
+  const double v = EncodeDateTime(2024, 3, 15, 13, 45, 30, 250);
+  EXPECT_EQ(Stamp(v), "2024-03-15 13:45:30.25/250");
+  EXPECT_DOUBLE_EQ(v, EncodeDate(2024, 3, 15) + EncodeTime(13, 45, 30, 250));
+  struct Case {
+    const char* form;
+    double value;
+  };
+  const Case cases[] = {
+      {"Unix seconds", DateTimeFromUnixSeconds(1710510330.25)},
+      {"Unix milliseconds", DateTimeFromUnixMilliseconds(1710510330250)},
+      {"sys_time", DateTimeFromSysTime(sys_days{2024y / March / 15} + 13h + 45min + 30s + 250ms)},
+      {"sys_time in microseconds", DateTimeFromSysTime(time_point_cast<microseconds>(
+                                       sys_days{2024y / March / 15} + 49530250ms))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Stamp(c.value), Stamp(v)) << c.form;
+    EXPECT_NEAR(c.value, v, 1e-10) << c.form;
+  }
+  EXPECT_NEAR(DateTimeToUnixSeconds(v), 1710510330.25, 1e-5);
+  EXPECT_NEAR(DateTimeToUnixMilliseconds(v), 1710510330250, 1e-2);
+  EXPECT_EQ(DateTimeToSysTime(v), sys_days{2024y / March / 15} + 49530250ms);
+
+  EXPECT_EQ(DateTimeFromUnixSeconds(0), UnixEpochDateTime);
+  EXPECT_EQ(Stamp(UnixEpochDateTime), "1970-01-01 00:00:00.00/0");
+  EXPECT_EQ(DateTimeFromSysTime(sys_days{1899y / December / 30}), 0);
+  EXPECT_EQ(EncodeTime(18, 0), 0.75);
+  EXPECT_EQ(Stamp(EncodeTime(0, 90)), "1899-12-30 01:30:00.00/0") << "fields carry over";
+  // Before 1970 and before day 0 the conversions stay linear.
+  EXPECT_EQ(Stamp(DateTimeFromUnixSeconds(-86400.0 * 25570 - 6 * 3600)), "1899-12-28 18:00:00.00/0");
+  EXPECT_EQ(DateTimeToSysTime(-0.25), sys_days{1899y / December / 29} + 18h);
+
+  // A value the calendar has no date for has no clock point either.
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), 1e300, LastDateTimeDay + 1})
+    EXPECT_FALSE(DateTimeToSysTime(bad).has_value()) << bad;
+  EXPECT_TRUE(std::isnan(DateTimeFromUnixSeconds(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(DateTime, FormatsEveryToken) {

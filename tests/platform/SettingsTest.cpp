@@ -148,6 +148,8 @@ TEST(Settings, ReadsEveryValueForm) {
   LoadSettings(sample, R"({"Ratio": "NaN", "Color": -16777201})");
   EXPECT_TRUE(std::isnan(sample.Ratio()));
   EXPECT_EQ(sample.Color(), clBtnFace);
+  LoadSettings(sample, R"({"Color": "#ff8000"})");
+  EXPECT_EQ(sample.Color(), RGBColor(255, 128, 0)) << "colours as web pages write them";
 }
 
 struct BadDocument {
@@ -211,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown identifier \"taMiddle\" (expected one of taLeftJustify, taRightJustify, taCenter)"},
         BadDocument{"OrdinalForEnumeration", "{\"Alignment\": 2}", "Alignment", 1, 15, "expects an identifier"},
         BadDocument{"UnknownColour", "{\"Color\": \"clPink\"}", "Color", 1, 11, "unknown colour identifier"},
+        BadDocument{"ShortHexColour", "{\"Color\": \"#F80\"}", "Color", 1, 11,
+                    "expects a colour as \"#RRGGBB\", found \"#F80\""},
         BadDocument{"ColourAbove32Bits", "{\"Color\": 4278190088}", "Color", 1, 11, "out of range"},
         BadDocument{"NestedSetMember", "{\"Font\": {\"Style\": [\"fsBold\",\n \"fsBlod\"]}}", "Font.Style", 2, 2,
                     "unknown identifier \"fsBlod\""},
