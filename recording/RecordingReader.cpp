@@ -18,6 +18,7 @@
 #include <new>
 #include <optional>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 
 #include "platform/DateTime.h"
@@ -756,9 +757,29 @@ TRecording TReader::Read() {
   return r;
 }
 
+// Bytes [From, To) of a file read into Data + From, as far as the file goes.
+struct TRange {
+  char* Data;
+  std::size_t From, To;
+  std::size_t Got = 0;
+  int Error = 0;  // errno, or 0
+
+  void Read(int fd) {
+    while (From + Got < To) {
+      const ssize_t got = pread(fd, Data + From + Got, To - From - Got, static_cast<off_t>(From + Got));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) Error = errno;
+      if (got <= 0) return;
+      Got += static_cast<std::size_t>(got);
+    }
+  }
+};
+
 // A whole file read into memory once. Read, not mapped: a mapping of a file
 // that another program shortens meanwhile ends the process at the first page
-// past the new end, where a read just comes back shorter.
+// past the new end, where a read just comes back shorter. A large file is read
+// in two halves at once: most of a read's time is the kernel making fresh
+// pages and copying into them.
 class TFileText {
  public:
   explicit TFileText(const std::string& path) {
@@ -774,13 +795,7 @@ class TFileText {
       FData.reset(new (std::nothrow) char[size]);
       if (!FData) error = ENOMEM;
       else AdviseHugePages(FData.get(), size);
-      while (error == 0 && FSize < size) {
-        const ssize_t got = read(fd, FData.get() + FSize, size - FSize);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-        FSize += static_cast<std::size_t>(got);
-      }
+      if (error == 0) error = ReadAll(fd, size);
     }
     close(fd);
     if (error > 0) throw ERecordingError(path + ": cannot read: " + std::strerror(error));
@@ -790,6 +805,28 @@ class TFileText {
   std::string_view Text() const { return {FData.get(), FSize}; }
 
  private:
+  // The text as far as it reaches without a gap; the error as errno, or 0.
+  int ReadAll(int fd, std::size_t size) {
+    const std::size_t half = size >= kPartBytes * 4 ? size / 2 : size;
+    TRange first{FData.get(), 0, half}, second{FData.get(), half, size};
+    std::thread other;
+    if (half < size) {
+      try {
+        other = std::thread([&] { second.Read(fd); });
+      } catch (const std::system_error&) {
+        first.To = size;  // no thread to be had: all on this one
+      }
+    }
+    first.Read(fd);
+    if (other.joinable()) other.join();
+    if (first.Error != 0) return first.Error;
+    FSize = first.Got;
+    if (first.Got < first.To || first.To == size) return 0;
+    if (second.Error != 0) return second.Error;
+    FSize += second.Got;
+    return 0;
+  }
+
   std::unique_ptr<char[]> FData;
   std::size_t FSize = 0;
 };

@@ -290,6 +290,19 @@ TEST_F(RecordingFile, ReadsAFileFromDisk) {
   EXPECT_THROW(ReadRecording(Write("empty.csv", "")), ERecordingError);
 }
 
+// A file of some MiB is read in two halves at once, and gives its text whole.
+TEST_F(RecordingFile, ReadsALongFileWhole) {
+  const std::string text = LongText(129999, "2024-03-15T00:00:00,1,2\n");
+  ASSERT_GT(text.size(), 4u << 20);
+  TReadOptions one;
+  one.Threads = 1;
+  const TRecording fromFile = ReadRecording(Write("long.csv", text), one);
+  const TRecording fromText = ReadRecordingText(text, "long.csv", one);
+  EXPECT_EQ(fromFile.Time.size(), 130001u);
+  EXPECT_TRUE(SameValues(fromFile.Time, fromText.Time));
+  EXPECT_TRUE(SameValues(fromFile.Values[1], fromText.Values[1]));
+}
+
 TEST_F(RecordingFile, NamesTheSystemsReasonForFilesItCannotRead) {
   const std::string missing = (FDir / "missing.csv").string();
   const std::string dir = FDir.string();
