@@ -2,7 +2,6 @@
 
 #include <fast_float/fast_float.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <thread>
 
 #include "platform/DateTime.h"
+#include "platform/LargePages.h"
 
 namespace plotix {
 namespace {
@@ -226,18 +226,9 @@ std::optional<double> ParseIsoDateTime(std::string_view s, std::size_t* used = n
   return static_cast<double>(days) + static_cast<double>(micros) / kMicrosecondsPerDay;
 }
 
-// Memory of many megabytes (columns of millions of rows, the text of a
-// file), still untouched, faults in 2 MiB at a time rather than 4 KiB: far
-// fewer page faults as it fills.
-void AdviseHugePages(const void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t to = (begin + bytes) & ~(kHuge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-void AdviseHugePages(const std::vector<double>& column) {
-  AdviseHugePages(column.data(), column.capacity() * sizeof(double));
+// Columns of millions of rows fault in 2 MiB at a time.
+void AdviseColumn(const std::vector<double>& column) {
+  AdviseLargePages(column.data(), column.capacity() * sizeof(double));
 }
 
 // What the text was refused for and where: Line 0 for the whole text, else a
@@ -597,11 +588,11 @@ void TReader::Reserve(std::vector<double>& time, std::vector<std::vector<double>
   const std::size_t rows = FBytesPerRow ? (FEnd - FP) / FBytesPerRow : 0;
   const std::size_t expected = rows + rows / 32 + 16;
   time.reserve(expected);
-  AdviseHugePages(time);
+  AdviseColumn(time);
   values.resize(columns - 1);
   for (auto& v : values) {
     v.reserve(expected);
-    AdviseHugePages(v);
+    AdviseColumn(v);
   }
 }
 
@@ -794,7 +785,7 @@ class TFileText {
       const std::size_t size = static_cast<std::size_t>(st.st_size);
       FData.reset(new (std::nothrow) char[size]);
       if (!FData) error = ENOMEM;
-      else AdviseHugePages(FData.get(), size);
+      else AdviseLargePages(FData.get(), size);
       if (error == 0) error = ReadAll(fd, size);
     }
     close(fd);

@@ -23,13 +23,11 @@ class TValueColumn {
 
   std::size_t Size() const { return FSize; }
   std::size_t Capacity() const { return FSegments.size() * SegmentSize; }
-  double operator[](std::size_t i) const {
-    return FSegments[i >> SegmentBits][i & (SegmentSize - 1)];
-  }
+  double operator[](std::size_t i) const { return FSegments[i >> SegmentBits][i & (SegmentSize - 1)]; }
   // Where value i lies; the values after it up to the end of its segment
   // (a multiple of SegmentSize) follow it.
   const double* At(std::size_t i) const {
-    return FSegments[i >> SegmentBits].get() + (i & (SegmentSize - 1));
+    return FSegments[i >> SegmentBits] + (i & (SegmentSize - 1));
   }
 
   // Throws std::bad_alloc and changes nothing when memory runs out.
@@ -43,7 +41,8 @@ class TValueColumn {
   // and then commits what it filled.
   double* Room(std::size_t count, std::size_t& fits);
   void Commit(std::size_t count) { Resize(FSize + count); }
-  // Room for `count` values in all.
+  // Room for `count` values in all; many megabytes of it come in one piece,
+  // backed by large pages where the system has them.
   void Reserve(std::size_t count);
   // Drops the values from `count` on; the room stays.
   void Truncate(std::size_t count) {
@@ -56,7 +55,15 @@ class TValueColumn {
   void AddSegment();
   void Resize(std::size_t count);
 
-  std::vector<std::unique_ptr<double[]>> FSegments;
+  struct TAlignedDelete {
+    void operator()(double* p) const;
+  };
+
+  // Where each segment starts; they lie in FSingles and FPieces.
+  std::vector<double*> FSegments;
+  std::vector<std::unique_ptr<double[]>> FSingles;
+  // Runs of segments in one piece of memory aligned for large pages.
+  std::vector<std::unique_ptr<double[], TAlignedDelete>> FPieces;
   std::size_t FSize = 0;
   // Where the next value goes, and the end of its segment; equal when the
   // segments are full.

@@ -2,6 +2,7 @@
 // does to them.
 
 #include "chart/series/SampleColumns.h"
+#include "chart/series/ValueColumn.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,24 @@ TEST(SampleColumns, RefillingTakesNoMoreMemory) {
   for (const std::size_t i : {std::size_t{0}, TValueColumn::SegmentSize - 1, TValueColumn::SegmentSize,
                               c.X.size() - 1})
     EXPECT_EQ(s.Y(i), c.Y[i]);
+}
+
+// Room reserved in one large piece, after single segments and before more of
+// them, holds every value in its place.
+TEST(ValueColumn, ReservedPiecesAndSingleSegmentsHoldTheValuesInOrder) {
+  TValueColumn column;
+  const std::size_t n = 9 * TValueColumn::SegmentSize + 5;
+  for (std::size_t i = 0; i < 3; ++i) column.Push(static_cast<double>(i));
+  column.Reserve(n);
+  EXPECT_EQ(column.Capacity(), 10 * TValueColumn::SegmentSize);
+  for (std::size_t i = 3; i < n + TValueColumn::SegmentSize; ++i) column.Push(static_cast<double>(i));
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < column.Size(); ++i) wrong += column[i] != static_cast<double>(i);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(*column.At(n), static_cast<double>(n));
+  column.Truncate(1);
+  column.Reserve(n);
+  EXPECT_EQ(column.Capacity(), 11 * TValueColumn::SegmentSize) << "the room stays";
 }
 
 TEST(SampleColumns, NextFiniteSkipsRunsOfGaps) {
