@@ -281,23 +281,9 @@ void TSampleColumns::Clear() {
 }
 
 std::size_t TSampleColumns::NextFinite(std::size_t i) const {
-  std::size_t level = 0;
-  while (i < Count()) {
-    const std::size_t size = BlockSize << level;
-    const std::size_t j = i / size;
-    if (level < FLevels.size() && j < FLevels[level].Size() && FLevels[level].Blocks[j].Empty()) {
-      i = (j + 1) * size;
-      if (level + 1 < FLevels.size() && i % (2 * size) == 0) ++level;
-      continue;
-    }
-    if (level > 0) {
-      --level;
-      continue;
-    }
-    for (const std::size_t stop = std::min(Count(), (j + 1) * size); i < stop; ++i)
-      if (std::isfinite(FX[i]) && std::isfinite(FY[i])) return i;
-  }
-  return Count();
+  return FirstWhere(
+      i, Count(), [](const TLevel& level, std::size_t j) { return !level.Blocks[j].Empty(); },
+      [this](std::size_t k) { return std::isfinite(FX[k]) && std::isfinite(FY[k]); });
 }
 
 bool TSampleColumns::Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, double& xHigh,

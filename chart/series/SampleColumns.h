@@ -2,6 +2,7 @@
 // Samples (x, y) of a data series, stored as two columns of doubles, with the
 // index that lets a paint answer a pixel column without visiting its samples.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -80,6 +81,29 @@ class TSampleColumns {
   // The index, for the reduction: Levels()[k].Blocks[j] covers the samples
   // [j << (BlockBits + k), (j + 1) << (BlockBits + k)).
   const std::vector<TLevel>& Levels() const { return FLevels; }
+  // The first i of [from, to) for which hit(i), or to. Blocks of the index
+  // for which mayHold(level, j) answers false are skipped whole, climbing to
+  // larger blocks along a run of them and back down at its end.
+  template <class MayHold, class Hit>
+  std::size_t FirstWhere(std::size_t from, std::size_t to, MayHold mayHold, Hit hit) const {
+    std::size_t i = from, level = 0;
+    while (i < to) {
+      const std::size_t size = std::size_t{1} << (BlockBits + level);
+      const std::size_t j = i / size;
+      if (level < FLevels.size() && j < FLevels[level].Size() && !mayHold(FLevels[level], j)) {
+        i = (j + 1) * size;
+        if (level + 1 < FLevels.size() && i % (2 * size) == 0) ++level;
+        continue;
+      }
+      if (level > 0) {
+        --level;
+        continue;
+      }
+      for (const std::size_t stop = std::min(to, (j + 1) * size); i < stop; ++i)
+        if (hit(i)) return i;
+    }
+    return to;
+  }
   const TValueColumn& XColumn() const { return FX; }
   const TValueColumn& YColumn() const { return FY; }
 

@@ -479,29 +479,12 @@ class TReducer {
       while (v < e && Gap(v) != gap) ++v;
       return v;
     }
-    const auto& levels = FSamples.Levels();
     auto mayHold = [&](const TSampleColumns::TLevel& level, std::size_t j) {
       const TSampleColumns::TBlock& node = level.Blocks[j];
       if (gap) return level.HasGap(j) || (FTy.Logarithmic && node.MinY <= LogFloor);
       return !node.Empty() && !(FTy.Logarithmic && node.MaxY <= LogFloor);
     };
-    std::size_t level = 0;
-    while (v < e) {
-      const std::size_t size = Block << level;
-      const std::size_t j = v / size;
-      if (level < levels.size() && j < levels[level].Size() && !mayHold(levels[level], j)) {
-        v = (j + 1) * size;
-        if (level + 1 < levels.size() && v % (2 * size) == 0) ++level;
-        continue;
-      }
-      if (level > 0) {
-        --level;
-        continue;
-      }
-      for (const std::size_t stop = std::min(e, (j + 1) * size); v < stop; ++v)
-        if (Gap(v) == gap) return v;
-    }
-    return e;
+    return FSamples.FirstWhere(v, e, mayHold, [&](std::size_t i) { return Gap(i) == gap; });
   }
 
   void ScanStretch(std::size_t v, std::size_t w, int c) {
