@@ -305,7 +305,7 @@ class TReader {
   void ReportProgress();
   void Reserve(std::vector<double>& time, std::vector<std::vector<double>>& values, std::size_t columns) const;
   void ReadRow(std::vector<double>& time, std::vector<std::vector<double>>& values);
-  void ReadRows(TRecording& r);
+  void ReadRows(std::vector<double>& time, std::vector<std::vector<double>>& values);
   void ReadPart(TPart& part, std::size_t columns, std::stop_token stop);
   std::vector<TPart> SplitRest() const;
   void ReadRowsInParts(TRecording& r, std::vector<TPart>& parts);
@@ -619,9 +619,9 @@ void TReader::ReadRow(std::vector<double>& time, std::vector<std::vector<double>
   }
 }
 
-void TReader::ReadRows(TRecording& r) {
+void TReader::ReadRows(std::vector<double>& time, std::vector<std::vector<double>>& values) {
   while (SkipBlankLines()) {
-    ReadRow(r.Time, r.Values);
+    ReadRow(time, values);
     if (FP >= FNextProgress) ReportProgress();
   }
 }
@@ -657,10 +657,7 @@ void TReader::ReadPart(TPart& part, std::size_t columns, std::stop_token stop) {
   FStop = std::move(stop);
   try {
     Reserve(part.Time, part.Values, columns);
-    while (SkipBlankLines()) {
-      ReadRow(part.Time, part.Values);
-      if (FP >= FNextProgress) ReportProgress();
-    }
+    ReadRows(part.Time, part.Values);
     part.Lines = FLine - 1;
   } catch (...) {
     part.Failure = std::current_exception();
@@ -685,7 +682,7 @@ void TReader::ReadRowsInParts(TRecording& r, std::vector<TPart>& parts) {
       });
     const char* end = FEnd;
     FEnd = parts[0].End;
-    ReadRows(r);
+    ReadRows(r.Time, r.Values);
     FEnd = end;
     for (auto& thread : threads) thread.join();
   }
@@ -700,7 +697,7 @@ void TReader::ReadRowsInParts(TRecording& r, std::vector<TPart>& parts) {
       } catch (const TQuoteInPart&) {
         FP = FLineStart = part.Begin;
         ReportProgress();
-        ReadRows(r);
+        ReadRows(r.Time, r.Values);
         return;
       }
     }
@@ -741,7 +738,7 @@ TRecording TReader::Read() {
   // The first row settles what the time column holds, for every part.
   ReadRow(r.Time, r.Values);
   std::vector<TPart> parts = SplitRest();
-  if (parts.empty()) ReadRows(r);
+  if (parts.empty()) ReadRows(r.Time, r.Values);
   else ReadRowsInParts(r, parts);
   r.DateTime = FMode == TMode::DateTime || FOptions.TimeUnit != TTimeUnit::Plain;
   if (FOptions.Progress && !FOptions.Progress(1.0)) throw ERecordingCancelled();

@@ -461,8 +461,7 @@ class TCustomPlotix : public TCustomControl {
   void DrawGrid(TCanvas& surface, int xOffset, int yOffset);
   // The visible labels, 30 first, so that label 1 lies on top.
   void DrawTextLabels(TCanvas& surface, int xOffset, int yOffset);
-  // Draws the active cross-hairs into source and copies it onto target at
-  // (0, 0), unless source shows target's pixels already.
+  // Draws the active cross-hairs into source and copies it onto target at (0, 0).
   void DrawCrossHairOverlay(TCanvas& target, TBitmap& source);
   TRect ChartAreaBox() const;
   // The visible series of visible layers, placed as DrawGrid places the grid.

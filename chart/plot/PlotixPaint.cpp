@@ -295,8 +295,8 @@ void TCustomPlotix::DrawCrossHairOverlay(TCanvas& target, TBitmap& source) {
     pen.SetWidth(savedWidth);
     pen.SetStyle(savedStyle);
   }
-  // The control bitmap shows the window surface's pixels: already on the screen.
-  if (source.Bits() != target.Target().Bits()) target.Draw(0, 0, source);
+  // Nothing to copy while the control bitmap shows the window surface's pixels.
+  target.Draw(0, 0, source);
 }
 
 }  // namespace plotix
