@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "chart/base/Rounding.h"
 #include "chart/plot/Plotix.h"
 #include "chart/plot/ToDouble.h"
 
@@ -90,7 +91,7 @@ void TCustomPlotix::UpdateTransforms() {
 int TCustomPlotix::ToPixel(double f) {
   if (!(f <= MaxPixel)) return INT_MAX;  // also NaN
   if (f < -MaxPixel) return -INT_MAX;
-  return static_cast<int>(std::nearbyint(f));
+  return static_cast<int>(RoundToInteger(f));
 }
 
 void TCustomPlotix::LayerToPixel(int layer, double x, double y, int& xpix, int& ypix) const {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "chart/base/Rounding.h"
+
 // Why the reduction is exact. Between two samples in the same pixel column the
 // canvas draws a vertical run that leaves out its end pixel. A stretch of
 // samples a..b in one column, without a gap, therefore draws every pixel
@@ -45,12 +47,7 @@ double Pixel(long double f) {
   if (f > DBL_MAX) return Inf;
   if (f < -DBL_MAX) return -Inf;
   const double d = static_cast<double>(f);
-#if FLT_EVAL_METHOD == 0
-  // Adding 1.5 * 2^52 leaves no bits below the units, so the sum is rounded
-  // to an integer as nearbyint rounds (in the current rounding mode), and
-  // taking it away again is exact. No library call on the hot path.
-  if (std::fabs(d) < 0x1p51) return (d + 0x1.8p52) - 0x1.8p52;
-#endif
+  if (std::fabs(d) < 0x1p62) return static_cast<double>(RoundToInteger(d));
   return std::nearbyint(d);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -65,6 +66,24 @@ TEST_F(Layers, PixelsRoundHalvesToEvenAndAreLimited) {
   EXPECT_EQ(Pixel(1, 1e300, -1e300), (TPoint{INT_MAX, INT_MAX}));
   EXPECT_EQ(Pixel(1, -1e300, 1e300), (TPoint{-INT_MAX, -INT_MAX}));
   EXPECT_EQ(Pixel(1, kNaN, kInf), (TPoint{INT_MAX, -INT_MAX}));
+}
+
+// A pixel is rounded as nearbyint rounds in the rounding mode in force.
+TEST_F(Layers, PixelsRoundInTheCurrentRoundingMode) {
+  plot.SetWidth(50 + 256 + 20);
+  plot.Scale1X()->SetRangeHigh(256);  // one pixel per unit, pixel 50 + x
+  struct Mode {
+    int Mode;
+    int Below, Above;  // the pixels of -2.5 and 2.5
+  };
+  for (const Mode m : {Mode{FE_TONEAREST, -2, 2}, Mode{FE_DOWNWARD, -3, 2},
+                       Mode{FE_UPWARD, -2, 3}, Mode{FE_TOWARDZERO, -2, 2}}) {
+    ASSERT_EQ(std::fesetround(m.Mode), 0);
+    const int below = Pixel(1, -52.5, 0).X, above = Pixel(1, -47.5, 0).X;
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(below, m.Below) << m.Mode;
+    EXPECT_EQ(above, m.Above) << m.Mode;
+  }
 }
 
 TEST_F(Layers, LayerNumbersAreClamped) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -338,6 +339,23 @@ TEST(SeriesReduction, FarValuesDrawTheTrueLine) {
       }
       DrawPolylines(p.Actual.Canvas(), p.Lines);
     }
+  }
+}
+
+// A position is rounded as nearbyint rounds in the rounding mode in force,
+// on both sides of zero.
+TEST(SeriesReduction, PixelsRoundInTheCurrentRoundingMode) {
+  const TAxisTransform t{1, 0, false};
+  for (const int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    std::vector<double> got, expected;
+    for (const double v : {-2.5, -2.25, -0.75, 0.25, 2.5, 3.75}) {
+      const volatile double opaque = v;  // rounded now, not when compiled
+      got.push_back(MapToPixel(t, v));
+      expected.push_back(std::nearbyint(opaque));
+    }
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(got, expected) << mode;
   }
 }
 
