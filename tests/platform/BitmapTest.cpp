@@ -11,19 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "../TestOutput.h"
+
 namespace plotix {
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kData = PLOTIX_TEST_DATA;
-
-fs::path OutputDir() {
-  const char* env = std::getenv("PLOTIX_TEST_OUTPUT");
-  fs::path dir = env && *env ? fs::path(env) : fs::temp_directory_path() / "plotix_test_output";
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -182,7 +177,7 @@ TEST(BitmapTest, RefusesHeadersThatClaimMorePixelsThanTheFileHolds) {
 // picture can need: a sparse file of 4 GiB costs a few bytes, whether it
 // holds no picture or a small one followed by nothing of use.
 TEST(BitmapTest, ReadsOnlyWhatThePictureInTheFileCanNeed) {
-  const fs::path path = OutputDir() / "bitmap_sparse_4gib";
+  const fs::path path = TestOutputDir() / "bitmap_sparse_4gib";
   const auto sparse = [&](const std::vector<std::uint8_t>& start) {
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -213,7 +208,7 @@ TEST(BitmapTest, SaveToPngRoundTrips) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x)
       b.ScanLine(y)[x] = 0xFF000000u | static_cast<std::uint32_t>(x * 50 << 16 | y * 100 << 8 | (x ^ y) * 37);
-  const std::string path = (OutputDir() / "bitmap_roundtrip.png").string();
+  const std::string path = (TestOutputDir() / "bitmap_roundtrip.png").string();
   ASSERT_TRUE(b.SaveToPng(path));
   TBitmap back;
   ASSERT_TRUE(back.LoadFromFile(path));
@@ -224,7 +219,7 @@ TEST(BitmapTest, SaveToPngRoundTrips) {
 
 TEST(BitmapTest, SaveToPngRefusesWhatItCannotWrite) {
   const TBitmap b(2, 2);
-  const fs::path dir = OutputDir();
+  const fs::path dir = TestOutputDir();
   EXPECT_FALSE(b.SaveToPng((dir / "no-such-dir" / "x.png").string()));
   EXPECT_FALSE(b.SaveToPng(dir.string()));
   // A full device takes the bytes and fails at the flush; it must survive.

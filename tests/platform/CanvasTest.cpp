@@ -16,6 +16,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "../TestOutput.h"
 
 using namespace plotix;
 
@@ -87,11 +88,7 @@ std::string Name(TPoint a, TPoint b) {
 // test and the case.
 void SavePictures(std::string label, std::initializer_list<const TBitmap*> pictures) {
   namespace fs = std::filesystem;
-  const char* env = std::getenv("PLOTIX_TEST_OUTPUT");
-  const fs::path dir =
-      env && *env ? fs::path(env) : fs::temp_directory_path() / "plotix_test_output";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+  const fs::path dir = TestOutputDir();
   label =
       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + label;
   std::replace(label.begin(), label.end(), ' ', '_');

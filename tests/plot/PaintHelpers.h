@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../TestOutput.h"
 #include "chart/plot/Plotix.h"
 
 namespace plotix {
@@ -28,12 +29,7 @@ class TPaintPlotix : public TPlotix {
   }
 };
 
-inline std::string OutputPath(const std::string& name) {
-  const char* dir = std::getenv("PLOTIX_TEST_OUTPUT");
-  const std::filesystem::path base = dir ? dir : ".";
-  std::filesystem::create_directories(base);
-  return (base / name).string();
-}
+inline std::string OutputPath(const std::string& name) { return TestOutputPath(name); }
 
 // Counts the pixels of one colour in a box of a bitmap.
 inline int CountPixels(TBitmap& bitmap, TColor color, int x0 = 0, int y0 = 0, int x1 = -1,

@@ -17,6 +17,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "../TestOutput.h"
 
 using namespace plotix;
 
@@ -26,13 +27,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr int Width = 320;
 constexpr int Height = 200;
-
-std::string OutputPath(const std::string& name) {
-  const char* dir = std::getenv("PLOTIX_TEST_OUTPUT");
-  const std::filesystem::path base = dir ? dir : ".";
-  std::filesystem::create_directories(base);
-  return (base / name).string();
-}
 
 // The transform that puts lo..hi on the pixels `from`..`to`, as the chart builds it.
 TAxisTransform AxisOnto(double lo, double hi, bool logarithmic, int from, int to) {
@@ -110,8 +104,8 @@ std::string Compare(const std::string& name, const std::vector<double>& xs,
   for (int y = 0; y < Height; ++y)
     for (int x = std::max(columnLow, 0); x <= std::min(columnHigh, Width - 1); ++x)
       if (p.Expected.Canvas().Pixel(x, y) != p.Actual.Canvas().Pixel(x, y)) {
-        p.Expected.SaveToPng(OutputPath(name + "_expected.png"));
-        p.Actual.SaveToPng(OutputPath(name + "_reduced.png"));
+        p.Expected.SaveToPng(TestOutputPath(name + "_expected.png"));
+        p.Actual.SaveToPng(TestOutputPath(name + "_reduced.png"));
         return name + ": pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
       }
   // Reduction must reduce: a few points per column, whatever the count.
