@@ -143,6 +143,48 @@ inline bool PatternOn(const DashPattern& p, i64 index) {
 // range of i is found analytically and the incremental walk starts there with
 // the exact error term.
 
+// Where the walk of a line with a part off the surface starts and ends: the
+// visible range first..last of i, with m(i) and the error term at first.
+// False when no pixel is visible. Kept out of the walk, which most lines,
+// lying wholly on the surface, never need.
+struct WalkStart {
+  i64 first, last, m, e;
+};
+
+[[gnu::noinline]] bool ClipWalk(i64 u0, i64 v0, i64 su, i64 sv, i64 du, i64 dv, i64 uSize,
+                                i64 vSize, WalkStart& start) {
+  i128 lo = 0, hi = du - 1;
+  if (su > 0) {
+    lo = std::max<i128>(lo, -u0);
+    hi = std::min<i128>(hi, uSize - 1 - u0);
+  } else {
+    lo = std::max<i128>(lo, u0 - (uSize - 1));
+    hi = std::min<i128>(hi, u0);
+  }
+  // Allowed minor offsets; m(i) is monotone, so they bound i from both sides.
+  const i64 mlo = sv > 0 ? -v0 : v0 - (vSize - 1);
+  const i64 mhi = sv > 0 ? vSize - 1 - v0 : v0;
+  if (mhi < 0 || mlo > dv) return false;
+  if (dv > 0) {
+    const i128 twoDu = i128{2} * du, twoDv = i128{2} * dv;
+    // m(i) >= k  <=>  i >= (2 du k - du) / (2 dv)
+    if (mlo > 0) lo = std::max<i128>(lo, -FloorDiv(-(twoDu * mlo - du), twoDv));
+    if (mhi < dv) hi = std::min<i128>(hi, -FloorDiv(-(twoDu * (mhi + 1) - du), twoDv) - 1);
+  }
+  if (lo > hi) return false;
+  start.first = static_cast<i64>(lo);
+  start.last = static_cast<i64>(hi);
+  start.m = 0;
+  start.e = du;
+  if (start.first > 0) {
+    const i128 num = i128{2} * start.first * dv + du;
+    const i128 mm = num / (i128{2} * du);
+    start.m = static_cast<i64>(mm);
+    start.e = static_cast<i64>(num - mm * 2 * du);
+  }
+  return true;
+}
+
 // Calls visit(offset, i) for every pixel of the line that lies on the surface,
 // the end point left out; offset indexes the surface's pixels.
 template <class Visit>
@@ -156,54 +198,28 @@ i64 WalkLine(const Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, Visit&& visit) {
   const i64 su = (xMajor ? dx : dy) < 0 ? -1 : 1;
   const i64 sv = (xMajor ? dy : dx) < 0 ? -1 : 1;
   const i64 u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0;
-  const i64 uSize = xMajor ? s.w : s.h, vSize = xMajor ? s.h : s.w;
 
-  i64 first = 0, last = n - 1, m = 0, e = du;  // e = 2 i dv + du - 2 du m(i)
+  WalkStart start{0, n - 1, 0, du};  // e = 2 i dv + du - 2 du m(i)
   const bool inside =
       x0 >= 0 && x0 < s.w && y0 >= 0 && y0 < s.h && x1 >= 0 && x1 < s.w && y1 >= 0 && y1 < s.h;
-  if (!inside) {
-    i128 lo = 0, hi = n - 1;
-    if (su > 0) {
-      lo = std::max<i128>(lo, -u0);
-      hi = std::min<i128>(hi, uSize - 1 - u0);
-    } else {
-      lo = std::max<i128>(lo, u0 - (uSize - 1));
-      hi = std::min<i128>(hi, u0);
-    }
-    // Allowed minor offsets; m(i) is monotone, so they bound i from both sides.
-    const i64 mlo = sv > 0 ? -v0 : v0 - (vSize - 1);
-    const i64 mhi = sv > 0 ? vSize - 1 - v0 : v0;
-    if (mhi < 0 || mlo > dv) return n;
-    if (dv > 0) {
-      const i128 twoDu = i128{2} * du, twoDv = i128{2} * dv;
-      // m(i) >= k  <=>  i >= (2 du k - du) / (2 dv)
-      if (mlo > 0) lo = std::max<i128>(lo, -FloorDiv(-(twoDu * mlo - du), twoDv));
-      if (mhi < dv) hi = std::min<i128>(hi, -FloorDiv(-(twoDu * (mhi + 1) - du), twoDv) - 1);
-    }
-    if (lo > hi) return n;
-    first = static_cast<i64>(lo);
-    last = static_cast<i64>(hi);
-    if (first > 0) {
-      const i128 num = i128{2} * first * dv + du;
-      const i128 mm = num / (i128{2} * du);
-      m = static_cast<i64>(mm);
-      e = static_cast<i64>(num - mm * 2 * du);
-    }
-  }
-  const i64 u = u0 + su * first, v = v0 + sv * m;
+  if (!inside && !ClipWalk(u0, v0, su, sv, du, dv, xMajor ? s.w : s.h, xMajor ? s.h : s.w, start))
+    return n;
+  const i64 u = u0 + su * start.first, v = v0 + sv * start.m;
   i64 off = xMajor ? v * s.stride + u : u * s.stride + v;
   const i64 stepU = xMajor ? su : su * s.stride;
   const i64 stepV = xMajor ? sv * s.stride : sv;
-  const i64 inc = 2 * dv, lim = 2 * du;
-  for (i64 i = first;; ++i) {
+  const i64 inc = 2 * dv, lim = 2 * du, last = start.last;
+  i64 e = start.e;
+  for (i64 i = start.first;; ++i) {
     visit(off, i);
     if (i == last) break;
     off += stepU;
     e += inc;
-    if (e >= lim) {
-      e -= lim;
-      off += stepV;
-    }
+    // A minor step follows no pattern a branch predictor could learn, so it
+    // is taken by a mask: all ones when e >= lim.
+    const i64 step = (lim - 1 - e) >> 63;
+    e -= lim & step;
+    off += stepV & step;
   }
   return n;
 }
@@ -362,6 +378,20 @@ i64 StrokeSegment(const Surface& s, const Stroke& st, i64 x0, i64 y0, i64 x1, i6
   }
   WalkLine(s, x0, y0, x1, y1, [&](i64 off, i64) { sink.Pen(off); });
   return phase;
+}
+
+// A solid one-pixel pen, the common case.
+bool IsThin(const Stroke& st) { return st.width == 1 && !st.dashed; }
+
+// A segment of a solid one-pixel pen, end point left out: the walk stores the
+// pen straight into the pixels, free of sinks and dash tests.
+void ThinSegment(const Surface& s, const Ink& pen, i64 x0, i64 y0, i64 x1, i64 y1) {
+  u32* bits = s.bits;
+  const u32 v = pen.value;
+  if (pen.xr)
+    WalkLine(s, x0, y0, x1, y1, [bits, v](i64 off, i64) { bits[off] ^= v; });
+  else
+    WalkLine(s, x0, y0, x1, y1, [bits, v](i64 off, i64) { bits[off] = v; });
 }
 
 // ---------------------------------------------------------------------------
@@ -702,14 +732,8 @@ void TCanvas::LineTo(int x, int y) {
         ScaledSegment(s, st, k, from.X, from.Y, x, y, FStylePhase, sink));
     return;
   }
-  if (st.width == 1 && !st.dashed && from.Y != y) {
-    // The common case, kept free of sinks and dash tests.
-    u32* bits = s.bits;
-    const u32 v = pen.value;
-    if (pen.xr)
-      WalkLine(s, from.X, from.Y, x, y, [bits, v](i64 off, i64) { bits[off] ^= v; });
-    else
-      WalkLine(s, from.X, from.Y, x, y, [bits, v](i64 off, i64) { bits[off] = v; });
+  if (IsThin(st) && from.Y != y) {
+    ThinSegment(s, pen, from.X, from.Y, x, y);
     return;
   }
   DirectSink sink{s, pen, MakeInk(FBrush.Color(), FPen.Mode(), FBrush.Style() == bsSolid)};
@@ -739,6 +763,12 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
     return;
   }
   DirectSink sink{s, pen, gap};
+  if (k == 1 && IsThin(st)) {
+    // Mostly short segments, so the walk takes the horizontal ones as well.
+    for (std::size_t i = 1; i < points.size(); ++i)
+      ThinSegment(s, pen, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
+    return;
+  }
   i64 phase = 0;
   for (std::size_t i = 1; i < points.size(); ++i)
     phase = segment(sink, points[i - 1], points[i], phase);
