@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct TDrawItem {
   int Depth = 0;
   std::uint8_t SubStyle = 0;
 
+  bool operator==(const TDrawItem&) const = default;
+
   std::string_view Text() const { return {FText.data(), FTextLength}; }
   // Keeps at most MaxTextLength bytes, never splitting a UTF-8 character.
   void SetText(std::string_view text);
@@ -63,22 +66,38 @@ struct TDrawItem {
   std::uint8_t FTextLength = 0;
 };
 
-// The items of one chart. Storage grows by at least the chart's AllocSize
-// records and otherwise by half its size, so appending stays amortised
-// constant however small AllocSize is.
+// An item's first point, in its layer's coordinates.
+struct TItemPoint {
+  double X = 0;
+  double Y = 0;
+};
+
+// The items of one chart. Each item is kept as its first point and the index
+// of its look: every other field, in a table where items appended one after
+// another with the same look share one entry. A polyline is then 20 bytes a
+// vertex, all of which the paint needs, instead of a whole record each.
+// Storage grows by at least the chart's AllocSize items and otherwise by half
+// its size, so appending stays amortised constant however small AllocSize is.
 class TItemList {
  public:
-  int Count() const { return static_cast<int>(FItems.size()); }
-  const TDrawItem& operator[](int i) const { return FItems[static_cast<std::size_t>(i)]; }
-  auto begin() const { return FItems.begin(); }
-  auto end() const { return FItems.end(); }
+  int Count() const { return static_cast<int>(FPoints.size()); }
+  // Item i, put together again.
+  TDrawItem operator[](int i) const;
+
+  std::span<const TItemPoint> Points() const { return FPoints; }
+  // Per item, the index of its look.
+  std::span<const std::uint32_t> LookIndices() const { return FLookIndices; }
+  // A look: an item whose first point is 0, 0.
+  const TDrawItem& Look(std::uint32_t index) const { return FLooks[index]; }
 
   void Append(const TDrawItem& item, int allocSize);
   // Forgets the items but keeps the storage for the next ones.
-  void Clear() { FItems.clear(); }
+  void Clear();
 
  private:
-  std::vector<TDrawItem> FItems;
+  std::vector<TItemPoint> FPoints;
+  std::vector<std::uint32_t> FLookIndices;
+  std::vector<TDrawItem> FLooks;
 };
 
 }  // namespace plotix

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "chart/base/Primitives.h"
+#include "chart/base/Rounding.h"
 #include "chart/plot/Plotix.h"
 #include "platform/Application.h"
 
@@ -33,6 +34,17 @@ TDrawItem Span(TDrawItem item, double x1, double y1, double x2, double y2) {
 constexpr int PixelLimit = 30000;
 constexpr double Pi = 3.141592653589793;
 constexpr double BarbAngle = 0.3490658503988659;  // 20 degrees
+
+// A real position on a linear axis to its pixel, limited: what
+// LayerToPixel's narrowing and rounding followed by Limit give, with NaN and
+// everything beyond the limit decided before any rounding.
+int LimitedPixel(long double v) {
+  constexpr long double Beyond = PixelLimit + 1;
+  if (!(v <= Beyond)) return PixelLimit;
+  if (v < -Beyond) return -PixelLimit;
+  return std::clamp(static_cast<int>(RoundToInteger(static_cast<double>(v))), -PixelLimit,
+                    PixelLimit);
+}
 
 int Limit(long long v) { return static_cast<int>(std::clamp<long long>(v, -PixelLimit, PixelLimit)); }
 
@@ -66,6 +78,23 @@ class TDisplayListPass {
     FPenColor = FChart.FChartColor;
     FPenStyle = psSolid;
     FBrushColor = FChart.FChartColor;
+  }
+
+  // Items of one look at the given points.
+  void DrawRun(TDrawItem item, std::span<const TItemPoint> points) {
+    item.X1 = points[0].X;
+    item.Y1 = points[0].Y;
+    Draw(item);
+    if (item.Kind == ikLineTo) {
+      // The first item set the pen and brush for all of them.
+      LineToRun(item.Layer, points.subspan(1));
+      return;
+    }
+    for (const TItemPoint& p : points.subspan(1)) {
+      item.X1 = p.X;
+      item.Y1 = p.Y;
+      Draw(item);
+    }
   }
 
   void Draw(const TDrawItem& item) {
@@ -168,6 +197,33 @@ class TDisplayListPass {
         break;
       default:
         break;
+    }
+  }
+
+  // Polyline vertices in one layer. On linear axes each is mapped as Point
+  // maps it, with the layer's coefficients read once and the arithmetic
+  // inline: this is the loop a long polyline spends its time in.
+  void LineToRun(int layer, std::span<const TItemPoint> points) {
+    const int i = layer - 1;  // items keep their layer in 1..LayerCount
+    if (FChart.FLayers[i].XProps->Logarithmic() || FChart.FLayers[i].YProps->Logarithmic()) {
+      for (const TItemPoint& p : points) AddPolylinePoint(Point(layer, p.X, p.Y));
+      return;
+    }
+    const long double kx = FChart.FKX[i], dx = FChart.FDX[i];
+    const long double ky = FChart.FKY[i], dy = FChart.FDY[i];
+    // Straight into the pending points, as many as they take at a time.
+    TPoint* const pending = FChart.FPendingPoints.data();
+    while (!points.empty()) {
+      AddPolylinePoint(Place(LimitedPixel(kx * points[0].X + dx),
+                             LimitedPixel(ky * points[0].Y + dy)));
+      const int count = FChart.FPendingPointCount;
+      const std::size_t n =
+          std::min(points.size() - 1, static_cast<std::size_t>(TCustomPlotix::PolylineLimit - 1 - count));
+      for (std::size_t j = 0; j < n; ++j)
+        pending[count + j] = Place(LimitedPixel(kx * points[j + 1].X + dx),
+                                   LimitedPixel(ky * points[j + 1].Y + dy));
+      FChart.FPendingPointCount = count + static_cast<int>(n);
+      points = points.subspan(n + 1);
     }
   }
 
@@ -424,9 +480,16 @@ void TCustomPlotix::DrawDisplayList(TCanvas& surface, int xOffset, int yOffset, 
 
   TDisplayListPass pass(*this, surface, xOffset, yOffset, monochrome);
   pass.Begin(xOffset, yOffset);
-  for (const TDrawItem& item : Items()) {
+  const TItemList& items = Items();
+  const std::span<const TItemPoint> points = items.Points();
+  const std::span<const std::uint32_t> looks = items.LookIndices();
+  for (std::size_t first = 0, end; first < points.size(); first = end) {
+    // A run of items with one look.
+    const std::uint32_t look = looks[first];
+    for (end = first + 1; end < points.size() && looks[end] == look;) ++end;
+    const TDrawItem& item = items.Look(look);
     if (FClassVisible[item.ItemClass] && FLayerVisible[std::clamp(item.Layer, 1, LayerCount) - 1])
-      pass.Draw(item);
+      pass.DrawRun(item, points.subspan(first, end - first));
   }
   pass.Flush();
   surface.Pen().SetWidth(1);

@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <random>
+#include <utility>
 
 #include "CountingPlotix.h"
 #include "PaintHelpers.h"
@@ -153,6 +161,69 @@ TEST_F(DisplayList, LongRunsOfLineToDrawLikeOneLine) {
   chart.AddLineTo(1, X(206), Y(100));
   EXPECT_EQ(At(206, 70), clLime);
   EXPECT_EQ(Count(clLime), 30);
+}
+
+// A run of vertices with one look is mapped inline; a vertex whose look
+// differs from its neighbours' is mapped by LayerToPixel. Looks that alternate
+// between two visible classes therefore draw every vertex the slow way. Over
+// random ranges and points (far out, near pixel halves, NaN, infinities) and
+// in every rounding mode, both draw the same pixels.
+TEST(DisplayListRuns, AVertexLandsWhereItWouldAlone) {
+  std::mt19937_64 rng(15);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             1e300, -1e300, DBL_MAX, -DBL_MAX, 0.0, -0.0};
+  TPaintPlotix run, single;
+  for (TPaintPlotix* chart : {&run, &single}) {
+    chart->Start();
+    chart->SetGridStyle(gsNone);
+  }
+  for (int round = 0; round < 120; ++round) {
+    // A range anywhere from 1e-3 to 1e9 wide, either way round.
+    const auto range = [&] {
+      const double span = std::pow(10.0, -3 + 12 * unit(rng)) * (unit(rng) < 0.2 ? -1 : 1);
+      const double low = (unit(rng) - 0.5) * std::pow(10.0, 12 * unit(rng));
+      return std::pair{low, low + span};
+    };
+    const auto [xLow, xHigh] = range();
+    const auto [yLow, yHigh] = range();
+    const auto value = [&](double low, double high) {
+      const double r = unit(rng);
+      if (r < 0.05) return specials[rng() % std::size(specials)];
+      if (r < 0.35) {  // near the middle of a pixel column or row's edge
+        const double pixels = 211 * unit(rng);
+        return low + (std::floor(pixels) + 0.5) / 210 * (high - low);
+      }
+      return low + (4 * unit(rng) - 1.5) * (high - low);  // a third inside
+    };
+    for (TPaintPlotix* chart : {&run, &single}) {
+      chart->BeginUpdate();
+      chart->ClearItems();
+      chart->SetLayerRanges(1, xLow, yLow, xHigh, yHigh);
+    }
+    for (int i = 0; i < 400; ++i) {
+      const double x = value(xLow, xHigh), y = value(yLow, yHigh);
+      run.AddLineTo(1, x, y);
+      single.SetClassDefault(static_cast<std::uint8_t>(i % 2));
+      single.AddLineTo(1, x, y);
+    }
+    ASSERT_EQ(single.KX(1), run.KX(1));
+    const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    const int mode = modes[round % 4];
+    ASSERT_EQ(std::fesetround(mode), 0);
+    run.EndUpdate();
+    single.EndUpdate();
+    std::fesetround(FE_TONEAREST);
+    const TBitmap& a = run.ChartAreaBitmap();
+    const TBitmap& b = single.ChartAreaBitmap();
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      differ += !std::equal(a.ScanLine(y), a.ScanLine(y) + a.Width(), b.ScanLine(y));
+    ASSERT_EQ(differ, 0) << "round " << round << ", rounding mode " << mode << ", x " << xLow
+                         << ".." << xHigh << ", y " << yLow << ".." << yHigh;
+  }
 }
 
 TEST_F(DisplayList, RelativeMovesAndLines) {
