@@ -211,18 +211,19 @@ class TDisplayListPass {
     }
     const long double kx = FChart.FKX[i], dx = FChart.FDX[i];
     const long double ky = FChart.FKY[i], dy = FChart.FDY[i];
-    // Straight into the pending points, as many as they take at a time.
-    TPoint* const pending = FChart.FPendingPoints.data();
+    const auto map = [&](const TItemPoint& p) {
+      return Place(LimitedPixel(kx * p.X + dx), LimitedPixel(ky * p.Y + dy));
+    };
+    // AddPolylinePoint starts and flushes the pending polyline; the points
+    // after it go straight into the room it leaves, short of a full one.
+    int& count = FChart.FPendingPointCount;
     while (!points.empty()) {
-      AddPolylinePoint(Place(LimitedPixel(kx * points[0].X + dx),
-                             LimitedPixel(ky * points[0].Y + dy)));
-      const int count = FChart.FPendingPointCount;
-      const std::size_t n =
-          std::min(points.size() - 1, static_cast<std::size_t>(TCustomPlotix::PolylineLimit - 1 - count));
-      for (std::size_t j = 0; j < n; ++j)
-        pending[count + j] = Place(LimitedPixel(kx * points[j + 1].X + dx),
-                                   LimitedPixel(ky * points[j + 1].Y + dy));
-      FChart.FPendingPointCount = count + static_cast<int>(n);
+      AddPolylinePoint(map(points[0]));
+      const std::size_t room = TCustomPlotix::PolylineLimit - 1 - count;
+      const std::size_t n = std::min(points.size() - 1, room);
+      TPoint* const pending = FChart.FPendingPoints.data() + count;
+      for (std::size_t j = 0; j < n; ++j) pending[j] = map(points[j + 1]);
+      count += static_cast<int>(n);
       points = points.subspan(n + 1);
     }
   }
