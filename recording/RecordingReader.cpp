@@ -27,7 +27,6 @@ namespace plotix {
 namespace {
 
 constexpr std::int64_t kMicrosecondsPerDay = 86400000000;
-constexpr double kUnixEpochDay = 25569;
 // The delimiter is found from the lines in the first this many bytes; they
 // also give the bytes per row from which the columns are reserved.
 constexpr std::size_t kSampleBytes = 64 * 1024;
@@ -547,10 +546,10 @@ double TReader::ParseTime(const TCell& cell, int column) {
     case TTimeUnit::Plain:
       return *v;
     case TTimeUnit::UnixSeconds:
-      day = kUnixEpochDay + *v / 86400;
+      day = DateTimeFromUnixSeconds(*v);
       break;
     case TTimeUnit::UnixMilliseconds:
-      day = kUnixEpochDay + *v / 86400000;
+      day = DateTimeFromUnixMilliseconds(*v);
       break;
     case TTimeUnit::Days:
       break;
