@@ -2,13 +2,19 @@
 // that draws grid, items, labels and the chart-area frame.
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <utility>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "chart/base/Primitives.h"
 #include "chart/base/Rounding.h"
 #include "chart/plot/Plotix.h"
+#include "chart/plot/ToDouble.h"
 #include "platform/Application.h"
 
 namespace plotix {
@@ -45,6 +51,69 @@ int LimitedPixel(long double v) {
   return std::clamp(static_cast<int>(RoundToInteger(static_cast<double>(v))), -PixelLimit,
                     PixelLimit);
 }
+
+// One linear layer's mapping to limited pixels, as LayerToPixel and Limit
+// give them. The exact arithmetic is long double, narrowed to double and
+// rounded in the current rounding mode. Most points are mapped in doubles
+// instead, both coordinates at once, wherever that provably gives the same
+// pixel: the double result b is off the exact narrowed one by at most
+// 2^-51 (|k v| + |d| + |b|) in any rounding mode (one unit in the last place
+// each for the narrowed coefficients, the product, the sum and the exact
+// result's own narrowing). Where b lies farther than four times that from
+// every whole and half pixel, where the rounding modes change their answers,
+// both round alike. 1e-300 more keeps results near zero, where underflow
+// breaks relative bounds, on the exact path, with the rest.
+class TLinearMap {
+ public:
+  TLinearMap(long double kx, long double dx, long double ky, long double dy)
+      : FKX(kx), FDX(dx), FKY(ky), FDY(dy) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    FK = _mm_set_pd(Narrowed(ky), Narrowed(kx));
+    FD = _mm_set_pd(ToDouble(dy), ToDouble(dx));
+#endif
+  }
+
+  // A scale as a double, or NaN (and so the exact path for every point) where
+  // narrowing it loses more than a unit in the last place: a scale below the
+  // normal doubles, whose error a large value would multiply.
+  static double Narrowed(long double k) {
+    const long double m = k < 0 ? -k : k;
+    return m >= DBL_MIN && m <= DBL_MAX ? static_cast<double>(k)
+                                        : std::numeric_limits<double>::quiet_NaN();
+  }
+
+  TPoint operator()(const TItemPoint& p) const {
+#if defined(__SSE2__) && defined(__x86_64__)
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128d a = _mm_mul_pd(FK, _mm_loadu_pd(&p.X));
+    const __m128d b = _mm_add_pd(a, FD);
+    const __m128d absB = _mm_and_pd(b, magnitude);
+    const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_and_pd(a, magnitude), _mm_and_pd(FD, magnitude)), absB);
+    // Four times the bound, doubled as the distance below is.
+    const __m128d bound = _mm_add_pd(_mm_mul_pd(sum, _mm_set1_pd(0x1p-48)), _mm_set1_pd(1e-300));
+    // The distance of 2 b from the nearest whole number, exact: truncation
+    // and the differences below lose no bits.
+    const __m128d h = _mm_add_pd(b, b);
+    const __m128d fraction =
+        _mm_and_pd(_mm_sub_pd(h, _mm_cvtepi32_pd(_mm_cvttpd_epi32(h))), magnitude);
+    const __m128d distance = _mm_min_pd(fraction, _mm_sub_pd(_mm_set1_pd(1), fraction));
+    // Inside the limits as well, where neither coordinate is clamped (NaN fails).
+    const __m128d sure = _mm_and_pd(_mm_cmplt_pd(absB, _mm_set1_pd(PixelLimit - 1)),
+                                    _mm_cmpgt_pd(distance, bound));
+    if (_mm_movemask_pd(sure) == 3) {
+      const __m128i pixel = _mm_cvtpd_epi32(b);
+      return {_mm_cvtsi128_si32(pixel), _mm_cvtsi128_si32(_mm_srli_si128(pixel, 4))};
+    }
+#endif
+    return {LimitedPixel(FKX * p.X + FDX), LimitedPixel(FKY * p.Y + FDY)};
+  }
+
+ private:
+  long double FKX, FDX, FKY, FDY;
+#if defined(__SSE2__) && defined(__x86_64__)
+  __m128d FK, FD;
+#endif
+};
 
 int Limit(long long v) { return static_cast<int>(std::clamp<long long>(v, -PixelLimit, PixelLimit)); }
 
@@ -202,17 +271,17 @@ class TDisplayListPass {
 
   // Polyline vertices in one layer. On linear axes each is mapped as Point
   // maps it, with the layer's coefficients read once and the arithmetic
-  // inline: this is the loop a long polyline spends its time in.
+  // inline (TLinearMap): this is the loop a long polyline spends its time in.
   void LineToRun(int layer, std::span<const TItemPoint> points) {
     const int i = layer - 1;  // items keep their layer in 1..LayerCount
     if (FChart.FLayers[i].XProps->Logarithmic() || FChart.FLayers[i].YProps->Logarithmic()) {
       for (const TItemPoint& p : points) AddPolylinePoint(Point(layer, p.X, p.Y));
       return;
     }
-    const long double kx = FChart.FKX[i], dx = FChart.FDX[i];
-    const long double ky = FChart.FKY[i], dy = FChart.FDY[i];
+    const TLinearMap pixel(FChart.FKX[i], FChart.FDX[i], FChart.FKY[i], FChart.FDY[i]);
     const auto map = [&](const TItemPoint& p) {
-      return Place(LimitedPixel(kx * p.X + dx), LimitedPixel(ky * p.Y + dy));
+      const TPoint q = pixel(p);
+      return Place(q.X, q.Y);
     };
     // AddPolylinePoint starts and flushes the pending polyline; the points
     // after it go straight into the room it leaves, short of a full one.

@@ -163,11 +163,12 @@ TEST_F(DisplayList, LongRunsOfLineToDrawLikeOneLine) {
   EXPECT_EQ(Count(clLime), 30);
 }
 
-// A run of vertices with one look is mapped inline; a vertex whose look
-// differs from its neighbours' is mapped by LayerToPixel. Looks that alternate
-// between two visible classes therefore draw every vertex the slow way. Over
-// random ranges and points (far out, near pixel halves, NaN, infinities) and
-// in every rounding mode, both draw the same pixels.
+// A run of vertices with one look is mapped inline, mostly in doubles; a
+// vertex whose look differs from its neighbours' is mapped by LayerToPixel.
+// Looks that alternate between two visible classes therefore draw every
+// vertex the exact way. Over random ranges and points (far out, as near whole
+// and half pixels as doubles get, NaN, infinities) and in every rounding mode,
+// both draw the same pixels.
 TEST(DisplayListRuns, AVertexLandsWhereItWouldAlone) {
   std::mt19937_64 rng(15);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -181,30 +182,37 @@ TEST(DisplayListRuns, AVertexLandsWhereItWouldAlone) {
     chart->SetGridStyle(gsNone);
   }
   for (int round = 0; round < 120; ++round) {
-    // A range anywhere from 1e-3 to 1e9 wide, either way round.
+    // A range anywhere from 1e-3 to 1e9 wide, in some rounds up to 1e307,
+    // either way round.
+    const double widest = round % 8 == 7 ? 310 : 12;
     const auto range = [&] {
-      const double span = std::pow(10.0, -3 + 12 * unit(rng)) * (unit(rng) < 0.2 ? -1 : 1);
+      const double span = std::pow(10.0, -3 + widest * unit(rng)) * (unit(rng) < 0.2 ? -1 : 1);
       const double low = (unit(rng) - 0.5) * std::pow(10.0, 12 * unit(rng));
       return std::pair{low, low + span};
     };
     const auto [xLow, xHigh] = range();
     const auto [yLow, yHigh] = range();
-    const auto value = [&](double low, double high) {
-      const double r = unit(rng);
-      if (r < 0.05) return specials[rng() % std::size(specials)];
-      if (r < 0.35) {  // near the middle of a pixel column or row's edge
-        const double pixels = 211 * unit(rng);
-        return low + (std::floor(pixels) + 0.5) / 210 * (high - low);
-      }
-      return low + (4 * unit(rng) - 1.5) * (high - low);  // a third inside
-    };
     for (TPaintPlotix* chart : {&run, &single}) {
       chart->BeginUpdate();
       chart->ClearItems();
       chart->SetLayerRanges(1, xLow, yLow, xHigh, yHigh);
     }
+    // k v + d is the control pixel of v.
+    const auto value = [&](long double k, long double d, double low, double high) {
+      const double r = unit(rng);
+      if (r < 0.05) return specials[rng() % std::size(specials)];
+      if (r < 0.5) {
+        // As near a whole or half pixel, where rounding modes differ, as a
+        // double gets.
+        const long double at = std::floor(-30 + 300 * unit(rng)) + (rng() % 2) * 0.5L;
+        const long double off = r < 0.2 ? 0 : (unit(rng) - 0.5) * std::pow(10.0, -15 + 10 * unit(rng));
+        return static_cast<double>((at + off - d) / k);
+      }
+      return low + (4 * unit(rng) - 1.5) * (high - low);  // a third inside
+    };
     for (int i = 0; i < 400; ++i) {
-      const double x = value(xLow, xHigh), y = value(yLow, yHigh);
+      const double x = value(run.KX(1), run.DX(1), xLow, xHigh);
+      const double y = value(run.KY(1), run.DY(1), yLow, yHigh);
       run.AddLineTo(1, x, y);
       single.SetClassDefault(static_cast<std::uint8_t>(i % 2));
       single.AddLineTo(1, x, y);
