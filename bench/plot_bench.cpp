@@ -20,11 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <qcustomplot.h>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "QcpImage.h"
 #include "chart/plot/Plotix.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -99,18 +99,12 @@ void Memset_frame(benchmark::State& state) {
 // plot's left edge and layer 2's, in maroon, fifty pixels further out, the
 // horizontal grid at every value unit, a frame; nothing antialiased, painted
 // into an image through its own painter.
-struct TQcpWindow {
-  QCustomPlot Plot;
+struct TQcpWindow : TQcpImage {
   QCPAxis* Y2;
-  QImage Image{kWidth, kHeight, QImage::Format_RGB32};
 
-  TQcpWindow() {
-    Plot.resize(kWidth, kHeight);
-    Plot.setNotAntialiasedElements(QCP::aeAll);
+  TQcpWindow() : TQcpImage(kWidth, kHeight, QMargins(100, 20, 20, 40)) {
     Plot.setBackground(QColor(0xC0, 0xDC, 0xC0));
     QCPAxisRect* rect = Plot.axisRect();
-    rect->setAutoMargins(QCP::msNone);
-    rect->setMargins(QMargins(100, 20, 20, 40));
     rect->setBackground(Qt::white);
     QSharedPointer<QCPAxisTickerDateTime> clock(new QCPAxisTickerDateTime);
     clock->setDateTimeFormat("hh:mm\ndd-MMM-yyyy");
@@ -136,11 +130,6 @@ struct TQcpWindow {
       frame->setTicks(false);
       frame->setTickLabels(false);
     }
-  }
-  void Paint() {
-    QCPPainter painter(&Image);
-    Plot.toPainter(&painter, kWidth, kHeight);
-    painter.end();
   }
 };
 
@@ -221,26 +210,19 @@ void WalkPaint_plotix(benchmark::State& state) {
 // display list, and never thinned out as a graph's adaptive sampling would),
 // with the same plot area and ranges.
 void WalkPaint_qcustomplot(benchmark::State& state) {
-  QCustomPlot plot;
-  plot.resize(kWidth, kHeight);
-  plot.setNotAntialiasedElements(QCP::aeAll);
-  plot.axisRect()->setAutoMargins(QCP::msNone);
-  plot.axisRect()->setMargins(QMargins(20, 20, 20, 20));
-  plot.xAxis->setRange(0, 1);
-  plot.yAxis->setRange(0, 1);
+  TQcpImage qcp(kWidth, kHeight, QMargins(20, 20, 20, 20));
+  qcp.Plot.xAxis->setRange(0, 1);
+  qcp.Plot.yAxis->setRange(0, 1);
   const Walk& walk = RandomWalk();
-  QCPCurve* curve = new QCPCurve(plot.xAxis, plot.yAxis);
+  QCPCurve* curve = new QCPCurve(qcp.Plot.xAxis, qcp.Plot.yAxis);
   QVector<double> t(kItems);
   for (int i = 0; i < kItems; ++i) t[i] = i;
   curve->setData(t, QVector<double>(walk.X.begin(), walk.X.end()), QVector<double>(walk.Y.begin(), walk.Y.end()),
                  true);
   curve->setPen(QPen(Qt::black, 0));
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
-    QCPPainter painter(&image);
-    plot.toPainter(&painter, kWidth, kHeight);
-    painter.end();
-    benchmark::DoNotOptimize(image.bits());
+    qcp.Paint();
+    benchmark::DoNotOptimize(qcp.Image.bits());
   }
 }
 

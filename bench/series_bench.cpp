@@ -10,10 +10,7 @@
 // that of the process running it alone (--benchmark_filter=PanStep/100000000).
 
 #include <benchmark/benchmark.h>
-#include <qcustomplot.h>
 
-#include <QImage>
-#include <QMargins>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "QcpImage.h"
 #include "chart/plot/Plotix.h"
 #include "platform/Bitmap.h"
 #include "tests/plot/WindowChart.h"
@@ -114,25 +112,18 @@ void WalkPaint_plotix(benchmark::State& state) {
 // area is, the same ranges, one graph with its default adaptive sampling,
 // nothing antialiased, painted into an image through its own painter.
 void WalkPaint_qcustomplot(benchmark::State& state) {
-  QCustomPlot plot;
-  plot.resize(kWidth, kHeight);
-  plot.setNotAntialiasedElements(QCP::aeAll);
-  plot.axisRect()->setAutoMargins(QCP::msNone);
-  plot.axisRect()->setMargins(QMargins(100, 20, 20, 40));
-  plot.xAxis->setRange(0, kXHigh);
-  plot.yAxis->setRange(0, kYHigh);
+  TQcpImage qcp(kWidth, kHeight, QMargins(100, 20, 20, 40));
+  qcp.Plot.xAxis->setRange(0, kXHigh);
+  qcp.Plot.yAxis->setRange(0, kYHigh);
   const TColumns& walk = WalkColumns();
-  QCPGraph* graph = plot.addGraph();
+  QCPGraph* graph = qcp.Plot.addGraph();
   graph->setAdaptiveSampling(true);
   graph->setPen(QPen(Qt::darkBlue, 0));
   graph->setData(QVector<double>(walk.X.begin(), walk.X.end()),
                  QVector<double>(walk.Y.begin(), walk.Y.end()), true);
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
-    QCPPainter painter(&image);
-    plot.toPainter(&painter, kWidth, kHeight);
-    painter.end();
-    benchmark::DoNotOptimize(image.bits());
+    qcp.Paint();
+    benchmark::DoNotOptimize(qcp.Image.bits());
   }
 }
 
