@@ -762,13 +762,13 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
     PaintRuns(s, runs, pen, gap);
     return;
   }
-  DirectSink sink{s, pen, gap};
   if (k == 1 && IsThin(st)) {
     // Mostly short segments, so the walk takes the horizontal ones as well.
     for (std::size_t i = 1; i < points.size(); ++i)
       ThinSegment(s, pen, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
     return;
   }
+  DirectSink sink{s, pen, gap};
   i64 phase = 0;
   for (std::size_t i = 1; i < points.size(); ++i)
     phase = segment(sink, points[i - 1], points[i], phase);
