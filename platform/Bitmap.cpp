@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,14 +135,12 @@ bool TBitmap::LoadFromFile(const std::string& path) {
   }
 }
 
+// One stat call: the stamp is taken on every paint that shows a picture.
 std::optional<TFileStamp> FileStamp(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  const auto time = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  return TFileStamp{size, time.time_since_epoch().count()};
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return TFileStamp{static_cast<std::uintmax_t>(info.st_size),
+                    std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 bool TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size) {

@@ -115,7 +115,7 @@ class TBitmap : public TObject {
 };
 
 // What tells whether a picture read from a file earlier still is what the
-// file holds: its size and modification time (in the file clock's ticks).
+// file holds: its size and modification time (in nanoseconds).
 struct TFileStamp {
   std::uintmax_t Size = 0;
   std::int64_t Time = 0;
