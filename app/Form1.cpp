@@ -146,8 +146,9 @@ std::string DateTimeText(const TScaleProps& props, double days, double step) {
 }
 
 // The time (or X value) and the value under the pointer, in the reference
-// layer's units, written as its axes write them, with sensible digits.
-std::string ReadoutText(const TCustomPlotix& chart, double x, double y) {
+// layer's units, written as its axes write them, with sensible digits; the
+// time followed by the zone it is shown in, when it is an instant.
+std::string ReadoutText(const TCustomPlotix& chart, double x, double y, const std::string& zone) {
   const int layer = chart.ReferenceLayer();
   const TScaleProps& xp = *chart.XScaleProps(layer);
   const TScaleProps& yp = *chart.YScaleProps(layer);
@@ -167,6 +168,7 @@ std::string ReadoutText(const TCustomPlotix& chart, double x, double y) {
   }
   const std::string value = NumberText(y, yStep);
   if (time.empty() || value.empty()) return {};
+  if (!zone.empty() && xp.LabelType() == ftDateTime) time += " (" + zone + ")";
   return time + "   " + value;
 }
 
@@ -292,8 +294,9 @@ void TForm1::OpenRecording(const std::string& path) {
   delete FLoader.data();
   FLoader = new TRecordingLoader(
       this, path, FReadOptions,
-      [this, path](TRecording&& recording) {
-        ShowRecording(*Plotix1, recording);
+      [this, path](TPreparedRecording&& recording) {
+        FTimeZone = recording.TimeZone;
+        ShowRecording(*Plotix1, std::move(recording));
         setWindowTitle(QString::fromStdString(RecordingTitle(path, FCaption.toStdString())));
         RestartViewHistory();
       },
@@ -521,7 +524,7 @@ void TForm1::Plotix1MouseLeave(TObject*) { HideReadout(); }
 void TForm1::ShowReadout(double x, double y) {
   FPointerX = x;
   FPointerY = y;
-  const std::string text = ReadoutText(*Plotix1, x, y);
+  const std::string text = ReadoutText(*Plotix1, x, y, FTimeZone);
   if (text.empty()) {
     HideReadout();
     return;

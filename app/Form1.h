@@ -70,7 +70,7 @@ class TForm1 : public QWidget {
   // a file dropped on the window opens too.
   void OpenRecording(const std::string& path);
   void AskForRecording();
-  // How recordings are read (the command line's --time-unit).
+  // How recordings are read (the command line's options for them).
   void SetReadOptions(const TReadOptions& options) { FReadOptions = options; }
   // The read under way, if any (for tests); and how long a read goes without
   // a progress dialog.
@@ -118,6 +118,8 @@ class TForm1 : public QWidget {
   // The stored caption, which the title of an open file ends with.
   QString FCaption;
   TReadOptions FReadOptions;
+  // Where the shown recording's times are shown, for the read-out.
+  std::string FTimeZone;
   QPointer<TRecordingLoader> FLoader;
   std::vector<TChild> FChildren;
   TPoint FDesignedClient;

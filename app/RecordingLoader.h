@@ -2,12 +2,11 @@
 // Reading a recording while the window goes on painting.
 
 #include <QObject>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "app/RecordingView.h"
 #include "recording/RecordingReader.h"
 
 class QProgressDialog;
@@ -16,24 +15,30 @@ class QWidget;
 
 namespace plotix {
 
-// Reads one file on a worker thread. A read that takes longer than half a
-// second shows a progress dialog over `window` whose Cancel stops it. When the
-// read ends, in the window's thread: a recording goes to `done`; an error is
-// shown in a message box; a cancelled read does nothing. Either way what the
-// window shows stays as it was unless `done` changes it. Deleting the loader
-// (the window closing) cancels the read and waits for the worker.
+// Reads one file and builds its series on a worker thread. A read that takes
+// longer than half a second shows a progress dialog over `window`, over the
+// whole work, whose Cancel stops it. When the work ends, in the window's
+// thread: a recording goes to `done`, and what the reader left out is told
+// in a message box; an error is shown in a message box; a cancelled read
+// shows nothing. Either way what the window shows stays as it was unless
+// `done` changes it. The window's thread never waits for the worker: deleting
+// the loader (a newer read, the window closing) or Cancel lets it go at once,
+// and the worker ends on its own at its next look.
 class TRecordingLoader : public QObject {
  public:
-  using TDone = std::function<void(TRecording&&)>;
+  using TDone = std::function<void(TPreparedRecording&&)>;
   // `quietMs`: how long a read goes without a dialog.
   TRecordingLoader(QWidget* window, std::string path, TReadOptions options, TDone done,
                    int quietMs = 500);
   ~TRecordingLoader() override;
 
   // Whether Cancel was pressed or the loader is going.
-  bool Cancelled() const { return FCancel; }
+  bool Cancelled() const;
   // The dialog, once shown (for tests).
   QProgressDialog* Dialog() const { return FDialog; }
+
+  // What the worker and the loader share; the worker keeps it alive.
+  struct TShared;
 
  private:
   void Poll();
@@ -42,17 +47,11 @@ class TRecordingLoader : public QObject {
   QWidget* FWindow;
   std::string FPath;
   TDone FDone;
-  std::atomic<bool> FCancel{false};
-  std::atomic<bool> FFinished{false};
-  std::atomic<double> FFraction{0};
-  // What the worker leaves for the window's thread.
-  std::unique_ptr<TRecording> FResult;
-  std::string FError;
+  std::shared_ptr<TShared> FShared;
   QTimer* FTimer = nullptr;
   QProgressDialog* FDialog = nullptr;
   int FQuietPolls;
   int FPolls = 0;
-  std::thread FWorker;
 };
 
 }  // namespace plotix

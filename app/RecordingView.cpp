@@ -2,6 +2,8 @@
 
 #include <array>
 #include <filesystem>
+#include <span>
+#include <utility>
 
 #include "chart/plot/Plotix.h"
 
@@ -21,21 +23,71 @@ constexpr std::array<TColor, 8> SeriesColors = {
     0x008E39C0,  // magenta
 };
 
+// Samples are taken in runs of at most this many, with a word of progress
+// between them.
+constexpr std::size_t ProgressSamples = std::size_t{1} << 20;
+
 }  // namespace
 
-void ShowRecording(TCustomPlotix& chart, const TRecording& recording) {
+TPreparedRecording PrepareRecording(TRecording&& recording,
+                                    const std::function<bool(double)>& progress) {
+  TPreparedRecording prepared;
+  prepared.DateTime = recording.DateTime;
+  prepared.LeftOut = std::move(recording.LeftOut);
+  prepared.TimeZone = TimeZoneNote(recording);
+  const std::size_t rows = recording.Time.size();
+  const std::size_t columns = recording.Values.size();
+  const double total = static_cast<double>(rows) * static_cast<double>(columns) + 1;
+  double done = 0;
+  const auto step = [&](std::size_t samples) {
+    done += static_cast<double>(samples);
+    if (progress && !progress(done / total)) throw ERecordingCancelled();
+  };
+  const std::span<const double> time = recording.Time;
+  for (std::size_t c = 0; c < columns; ++c) {
+    std::vector<double>& values = recording.Values[c];
+    TSampleColumns samples;
+    // Runs of samples between missing ones, a part at a time.
+    for (std::size_t i = 0; i < rows;) {
+      const std::size_t stop = std::min(rows, i + ProgressSamples);
+      std::size_t run = i;
+      while (run < stop) {
+        while (run < stop && IsMissingSample(values[run])) ++run;
+        std::size_t end = run;
+        while (end < stop && !IsMissingSample(values[end])) ++end;
+        if (end > run)
+          samples.Append(time.subspan(run, end - run),
+                         std::span<const double>(values).subspan(run, end - run));
+        run = end;
+      }
+      step(stop - i);
+      i = stop;
+    }
+    std::vector<double>().swap(values);
+    prepared.Series.push_back({std::move(recording.Names[c]),
+                               SeriesColors[c % SeriesColors.size()], std::move(samples)});
+  }
+  return prepared;
+}
+
+void ShowRecording(TCustomPlotix& chart, TPreparedRecording&& recording) {
   chart.BeginUpdate();
   chart.ClearSeries();
-  for (std::size_t i = 0; i < recording.Values.size(); ++i) {
+  for (TPreparedRecording::TSeries& prepared : recording.Series) {
     TDataSeries& series = chart.AddSeries(1);
-    series.SetName(recording.Names[i]);
-    series.SetColor(SeriesColors[i % SeriesColors.size()]);
-    series.SetData(recording.Time, recording.Values[i]);
+    series.SetName(std::move(prepared.Name));
+    series.SetColor(prepared.Color);
+    series.SetSamples(std::move(prepared.Samples));
   }
   chart.SetShowLegend(true);
   chart.Scale1X()->SetLabelType(recording.DateTime ? ftDateTime : ftNum);
   chart.FitToData(1);
   chart.EndUpdate();
+}
+
+std::string TimeZoneNote(const TRecording& recording) {
+  if (!recording.Instants) return {};
+  return recording.LocalTime ? "local time, " + TLocalZone::Name() : "UTC";
 }
 
 std::string RecordingTitle(const std::string& path, const std::string& caption) {

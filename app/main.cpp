@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "app/RecordingInfo.h"
 #include "app/RecordingView.h"
 #include "chart/plot/Plotix.h"
 #include "platform/Bitmap.h"
@@ -32,8 +33,9 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: time-diagram [--screenshot OUT.png] [--size WIDTHxHEIGHT] [--time-unit s|ms|days] "
-    "[FILE]";
+    "usage: time-diagram [--screenshot OUT.png] [--size WIDTHxHEIGHT] [--info] [--time-column NAME|N] "
+    "[--time-format FORMAT] [--date-order mdy|dmy|ymd] [--time-unit s|ms|days] [--utc] "
+    "[--empty-cells join|gap] [FILE]";
 
 constexpr const char* Help =
     "Shows a time diagram; FILE is a recording, a CSV file of a time column and value columns.\n"
@@ -41,8 +43,22 @@ constexpr const char* Help =
     "  --screenshot OUT    write the window as first shown to OUT and exit, without a display\n"
     "                      too; the format follows the extension: .png, .jpg, .jpeg or .bmp\n"
     "  --size WxH          the window's size in pixels, each 1 to 16384, 33554432 in all\n"
+    "  --info              print what the reader finds in FILE (delimiter, header, time column\n"
+    "                      and its form, value columns with their samples and gaps, columns\n"
+    "                      left out, first and last time) and exit, without a display\n"
+    "  --time-column COL   the time column by its header name or its number from 1; without\n"
+    "                      it, the first column of dates or date-times, else of numbers\n"
+    "  --time-format FMT   the form of the time column, in strptime fields: %Y %y %m %d %b %B\n"
+    "                      %H %I %M %S %f %p %z (for example %Y%m%d for 19580329)\n"
+    "  --date-order ORDER  mdy (the default), dmy or ymd: how to read a date such as 03/04/2024\n"
+    "                      that the file's rows leave open\n"
     "  --time-unit UNIT    what plain numbers in the time column count: s (Unix seconds),\n"
     "                      ms (Unix milliseconds) or days (day numbers)\n"
+    "  --utc               show times written with an offset or Z in UTC rather than in the\n"
+    "                      machine's time zone\n"
+    "  --empty-cells RULE  join (the default): an empty cell is a sample the column does not\n"
+    "                      have, and its line joins the samples around it; gap: it breaks the\n"
+    "                      line, as a written NaN or NA does\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -80,13 +96,23 @@ bool IsToolkitOption(std::string_view argument) {
 struct TOptions {
   bool Help = false;
   bool Version = false;
+  bool Info = false;
   bool PlatformChosen = false;  // -platform given to the toolkit
   std::optional<std::string> Screenshot;
   const char* ScreenshotFormat = nullptr;
   std::optional<std::string> File;
   std::optional<std::pair<int, int>> Size;
-  plotix::TReadOptions Read;
+  plotix::TReadOptions Read = [] {
+    plotix::TReadOptions read;
+    read.LocalTime = true;
+    return read;
+  }();
 };
+
+// The options that take a value.
+constexpr std::array<std::string_view, 7> OptionsWithValue{
+    "--screenshot", "--size", "--time-unit", "--time-column", "--time-format", "--date-order",
+    "--empty-cells"};
 
 // The picture format a file name asks for, by its extension (in any case).
 const char* PictureFormatOf(std::string_view path) {
@@ -133,7 +159,11 @@ std::optional<std::string> ParseArguments(int argc, char** argv, bool toolkitSta
       options.Help = true;
     } else if (argument == "--version") {
       options.Version = true;
-    } else if (name == "--screenshot" || name == "--size" || name == "--time-unit") {
+    } else if (argument == "--info") {
+      options.Info = true;
+    } else if (argument == "--utc") {
+      options.Read.LocalTime = false;
+    } else if (Names(OptionsWithValue, name)) {
       std::string_view value;
       if (equals != std::string_view::npos) {
         value = argument.substr(equals + 1);
@@ -153,6 +183,25 @@ std::optional<std::string> ParseArguments(int argc, char** argv, bool toolkitSta
         if (!options.Size)
           return "--size takes WIDTHxHEIGHT, each 1 to 16384 and 33554432 pixels in all, not \"" +
                  std::string(value) + "\"";
+      } else if (name == "--time-column") {
+        if (value.empty()) return "--time-column takes a column's name or number, not \"\"";
+        options.Read.TimeColumn = std::string(value);
+      } else if (name == "--time-format") {
+        try {
+          plotix::TTimeForm::Compile(value);
+        } catch (const plotix::ETimeFormError& e) {
+          return std::string("--time-format: ") + e.what();
+        }
+        options.Read.TimeFormat = std::string(value);
+      } else if (name == "--date-order") {
+        if (value == "mdy") options.Read.DateOrder = plotix::TDateFieldOrder::MonthFirst;
+        else if (value == "dmy") options.Read.DateOrder = plotix::TDateFieldOrder::DayFirst;
+        else if (value == "ymd") options.Read.DateOrder = plotix::TDateFieldOrder::YearFirst;
+        else return "--date-order takes mdy, dmy or ymd, not \"" + std::string(value) + "\"";
+      } else if (name == "--empty-cells") {
+        if (value == "join") options.Read.EmptyCells = plotix::TEmptyCells::Missing;
+        else if (value == "gap") options.Read.EmptyCells = plotix::TEmptyCells::Gap;
+        else return "--empty-cells takes join or gap, not \"" + std::string(value) + "\"";
       } else if (value == "s" || value == "ms" || value == "days") {
         options.Read.TimeUnit = value == "s"    ? plotix::TTimeUnit::UnixSeconds
                                 : value == "ms" ? plotix::TTimeUnit::UnixMilliseconds
@@ -206,28 +255,63 @@ bool Set(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Reads a recording for the command line; a read that takes longer than half
-// a second reports its progress on standard error when that is a terminal.
-plotix::TRecording ReadWithProgress(const std::string& path, plotix::TReadOptions options) {
-  const auto start = std::chrono::steady_clock::now();
-  const bool terminal = isatty(STDERR_FILENO) == 1;
-  bool shown = false;
-  options.Progress = [&](double fraction) {
-    if (terminal &&
-        (shown || std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))) {
-      std::fprintf(stderr, "\rtime-diagram: reading %s: %3d%%", path.c_str(),
-                   static_cast<int>(fraction * 100));
-      shown = true;
+// Progress of a long job on standard error, when that is a terminal: shown
+// once the job has taken half a second, as a line of its own.
+class TTerminalProgress {
+ public:
+  explicit TTerminalProgress(std::string what) : FWhat(std::move(what)) {}
+  ~TTerminalProgress() {
+    if (FShown) std::fprintf(stderr, "\n");
+  }
+  void Report(double fraction) {
+    if (FTerminal &&
+        (FShown || std::chrono::steady_clock::now() - FStart > std::chrono::milliseconds(500))) {
+      std::fprintf(stderr, "\rtime-diagram: %s: %3d%%", FWhat.c_str(), static_cast<int>(fraction * 100));
+      FShown = true;
     }
+  }
+
+ private:
+  std::string FWhat;
+  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+  bool FTerminal = isatty(STDERR_FILENO) == 1;
+  bool FShown = false;
+};
+
+// The parts of the work of a screenshot: reading the file, building the
+// series; the picture takes the rest.
+constexpr double ReadingPart = 0.6, BuildingPart = 0.3;
+
+// Shows a recording on the window's chart for a screenshot, telling what the
+// reader left out on standard error.
+void ShowForScreenshot(plotix::TForm1& window, const std::string& path,
+                       plotix::TReadOptions options, TTerminalProgress& progress) {
+  options.Progress = [&](double fraction) {
+    progress.Report(fraction * ReadingPart);
     return true;
   };
+  plotix::TPreparedRecording prepared =
+      plotix::PrepareRecording(plotix::ReadRecording(path, options), [&](double fraction) {
+        progress.Report(ReadingPart + fraction * BuildingPart);
+        return true;
+      });
+  for (const std::string& column : prepared.LeftOut)
+    std::fprintf(stderr, "time-diagram: %s: left out %s\n", path.c_str(), column.c_str());
+  plotix::ShowRecording(*window.Plotix1, std::move(prepared));
+  window.setWindowTitle(
+      QString::fromStdString(plotix::RecordingTitle(path, window.windowTitle().toStdString())));
+}
+
+// Prints what the reader finds in the file; answers the exit status.
+int PrintInfo(const std::string& path, plotix::TReadOptions options) {
+  options.LocalTime = false;
   try {
-    plotix::TRecording recording = plotix::ReadRecording(path, options);
-    if (shown) std::fprintf(stderr, "\n");
-    return recording;
-  } catch (...) {
-    if (shown) std::fprintf(stderr, "\n");
-    throw;
+    std::fputs(plotix::RecordingInfo(path, plotix::ReadRecording(path, options)).c_str(), stdout);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return Fail(path + ": not enough memory to read it", 1);
+  } catch (const std::exception& e) {
+    return Fail(e.what(), 1);
   }
 }
 
@@ -243,6 +327,10 @@ int main(int argc, char** argv) {
   if (options.Version) {
     std::printf("time-diagram %s\n", PLOTIX_VERSION);
     return 0;
+  }
+  if (options.Info) {
+    if (!options.File) return Fail(std::string("--info needs a FILE (") + Usage + ")");
+    return PrintInfo(*options.File, options.Read);
   }
 
   // Without a display the toolkit would end the process; a picture needs no
@@ -273,19 +361,20 @@ int main(int argc, char** argv) {
   if (options.Size) window.resize(options.Size->first, options.Size->second);
 
   if (options.Screenshot) {
+    std::optional<TTerminalProgress> progress;
     if (options.File) {
+      progress.emplace("reading " + *options.File);
       try {
-        const std::string& path = *options.File;
-        plotix::ShowRecording(*window.Plotix1, ReadWithProgress(path, options.Read));
-        window.setWindowTitle(QString::fromStdString(
-            plotix::RecordingTitle(path, window.windowTitle().toStdString())));
+        ShowForScreenshot(window, *options.File, options.Read, *progress);
       } catch (const std::bad_alloc&) {
         return Fail(*options.File + ": not enough memory to read it", 1);
       } catch (const std::exception& e) {
         return Fail(e.what(), 1);
       }
     }
-    return SaveScreenshot(window, *options.Screenshot, options.ScreenshotFormat);
+    const int status = SaveScreenshot(window, *options.Screenshot, options.ScreenshotFormat);
+    if (progress && status == 0) progress->Report(1);
+    return status;
   }
   if (options.File) window.OpenRecording(*options.File);
   return Application.Run();

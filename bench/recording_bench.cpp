@@ -1,11 +1,15 @@
 // Reading a recording beside counting the lines of the same file with wc -l,
-// in one run. The file (one ISO date-time column with milliseconds and two
-// value columns) is written to a temporary directory first and removed at the
-// end. Run with --benchmark_enable_random_interleaving=true and a few
-// repetitions, and compare by their ratio:
-//   Read/10000000 : WcL/10000000     10^7 rows, about 400 MB
-//   Read/1000000 : WcL/1000000       10^6 rows
-// PLOTIX_RECORDING_FILE=PATH measures that file instead (as Read/0 and WcL/0);
+// plain and compressed, in one run. The file (one ISO date-time column with
+// milliseconds and two value columns) is written to a temporary directory
+// first, compressed there with the gzip and zstd tools at their default
+// levels when first asked for, and removed at the end. Run with
+// --benchmark_enable_random_interleaving=true and a few repetitions, and
+// compare by their ratio:
+//   Read/10000000 : WcL/10000000              10^7 rows, about 400 MB
+//   Read/1000000 : WcL/1000000                10^6 rows
+//   ReadGzip/10000000 : ZcatWcL/10000000      zcat FILE | wc -l (also 10^6)
+//   ReadZstd/10000000 : ZstdcatWcL/10000000   zstdcat FILE | wc -l (also 10^6)
+// PLOTIX_RECORDING_FILE=PATH measures that file instead (as Read/0, WcL/0...);
 // "recording_bench --write PATH ROWS" only writes such a file, for
 // bench/recording_vs_pandas.sh.
 
@@ -21,39 +25,23 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "bench/RecordingRows.h"
 #include "recording/RecordingReader.h"
 
 using namespace plotix;
 
 namespace {
 
-// Rows one millisecond-stamped date-time apart (250 ms), with a random walk
-// and a sawtooth as the values, written in blocks.
+// The benchmark's rows, written in blocks.
 void WriteRecording(const std::string& path, std::int64_t rows) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot write " + path);
   std::string block;
-  std::uint64_t state = 88172645463325252u;
-  double walk = 100;
-  const std::int64_t start = 1710460800000;  // 2024-03-15T00:00:00 in Unix ms
-  char buf[64];
+  TRecordingRows generator;
   for (std::int64_t i = 0; i < rows; ++i) {
-    const std::int64_t ms = start + i * 250;
-    const std::time_t seconds = ms / 1000;
-    std::tm tm;
-    gmtime_r(&seconds, &tm);
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d,", tm.tm_year + 1900,
-                                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms % 1000));
-    block.append(buf, n);
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    walk += double(state >> 11) * 0x1p-53 - 0.5;
-    block.append(buf, std::to_chars(buf, buf + sizeof buf, walk, std::chars_format::fixed, 4).ptr - buf);
-    block += ',';
-    block.append(buf, std::to_chars(buf, buf + sizeof buf, double(i % 1000) * 0.125, std::chars_format::fixed, 3).ptr - buf);
-    block += '\n';
+    generator.Append(block);
     if (block.size() > (1 << 20)) {
       std::fwrite(block.data(), 1, block.size(), f);
       block.clear();
@@ -63,37 +51,72 @@ void WriteRecording(const std::string& path, std::int64_t rows) {
   if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
 }
 
-// The files of this run by their rows, written when first asked for.
+// How the file is stored: the command that compresses it, the one that
+// writes its text to standard output, and the suffix of the compressed file.
+struct TForm {
+  const char* Compress;
+  const char* Cat;
+  const char* Suffix;
+};
+constexpr TForm kPlain{nullptr, nullptr, ""};
+constexpr TForm kGzip{"gzip -c", "zcat", ".gz"};
+constexpr TForm kZstd{"zstd -q -c", "zstdcat", ".zst"};
+
+std::string ShellQuoted(const std::string& s) {
+  std::string quoted = "'";
+  for (const char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The files of this run by their rows and form, written when first asked for.
 class TFiles {
  public:
   ~TFiles() {
     if (!FDir.empty()) std::filesystem::remove_all(FDir);
   }
-  const std::string& Get(std::int64_t rows) {
-    if (rows == 0) {
-      static const std::string given = std::getenv("PLOTIX_RECORDING_FILE") ? std::getenv("PLOTIX_RECORDING_FILE") : "";
-      return given;
-    }
-    auto& path = FPaths[rows];
-    if (path.empty()) {
-      if (FDir.empty()) {
-        char pattern[] = "/tmp/recording_bench_XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary directory");
-        FDir = pattern;
+  const std::string& Get(std::int64_t rows, const TForm& form = kPlain) {
+    auto& path = FPaths[{rows, form.Suffix}];
+    if (!path.empty()) return path;
+    if (!form.Compress) {
+      if (rows == 0) {
+        const char* given = std::getenv("PLOTIX_RECORDING_FILE");
+        return path = given ? given : "";
       }
-      path = FDir + "/recording_" + std::to_string(rows) + ".csv";
+      path = Dir() + "/recording_" + std::to_string(rows) + ".csv";
       WriteRecording(path, rows);
+      return path;
     }
-    return path;
+    const std::string& plain = Get(rows);
+    const std::string compressed =
+        Dir() + "/" + std::filesystem::path(plain).filename().string() + form.Suffix;
+    const std::string command = std::string(form.Compress) + " " + ShellQuoted(plain) + " > " + ShellQuoted(compressed);
+    if (std::system(command.c_str()) != 0) throw std::runtime_error(command + " failed");
+    return path = compressed;
   }
 
  private:
+  const std::string& Dir() {
+    if (FDir.empty()) {
+      char pattern[] = "/tmp/recording_bench_XXXXXX";
+      if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary directory");
+      FDir = pattern;
+    }
+    return FDir;
+  }
+
   std::string FDir;
-  std::map<std::int64_t, std::string> FPaths;
+  std::map<std::pair<std::int64_t, std::string>, std::string> FPaths;
 } Files;
 
-void Read(benchmark::State& state) {
-  const std::string& path = Files.Get(state.range(0));
+// Bytes of text a second, whatever the form, so that the forms compare.
+void Report(benchmark::State& state, const std::string& path) {
+  state.counters["stored_MB"] = double(std::filesystem::file_size(path)) / 1e6;
+  state.SetBytesProcessed(std::int64_t(state.iterations()) *
+                          std::int64_t(std::filesystem::file_size(Files.Get(state.range(0)))));
+}
+
+void Read(benchmark::State& state, const TForm& form) {
+  const std::string& path = Files.Get(state.range(0), form);
   std::size_t rows = 0;
   for (auto _ : state) {
     const TRecording r = ReadRecording(path);
@@ -101,16 +124,18 @@ void Read(benchmark::State& state) {
     benchmark::DoNotOptimize(r.Values.data());
   }
   state.counters["rows"] = double(rows);
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
+  Report(state, path);
 }
 
 // Through the shell, as a person would run it.
-void WcL(benchmark::State& state) {
-  const std::string& path = Files.Get(state.range(0));
-  const std::string command = "wc -l < '" + path + "' > /dev/null";
+void WcL(benchmark::State& state, const TForm& form) {
+  const std::string& path = Files.Get(state.range(0), form);
+  const std::string command =
+      (form.Cat ? std::string(form.Cat) + " " + ShellQuoted(path) + " | wc -l" : "wc -l < " + ShellQuoted(path)) +
+      " > /dev/null";
   for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("wc -l failed");
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
+    if (std::system(command.c_str()) != 0) state.SkipWithError((command + " failed").c_str());
+  Report(state, path);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -119,15 +144,21 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(Read)->Apply(Sizes);
-BENCHMARK(WcL)->Apply(Sizes);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
     WriteRecording(argv[2], std::strtoll(argv[3], nullptr, 10));
     return 0;
+  }
+  const struct {
+    const char* Read;
+    const char* Count;
+    const TForm& Form;
+  } pairs[] = {{"Read", "WcL", kPlain}, {"ReadGzip", "ZcatWcL", kGzip}, {"ReadZstd", "ZstdcatWcL", kZstd}};
+  for (const auto& pair : pairs) {
+    benchmark::RegisterBenchmark(pair.Read, Read, pair.Form)->Apply(Sizes);
+    benchmark::RegisterBenchmark(pair.Count, WcL, pair.Form)->Apply(Sizes);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

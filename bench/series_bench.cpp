@@ -6,18 +6,28 @@
 //   PanStep/100000000 : PanStep/0               the same with 10^8 samples
 //   AppendOne/plotix : AppendOne/qcustomplot    10^6 samples appended one by one
 //   SetData/plotix : SetData/memcpy             10^6 samples replaced from two spans
+//   SmallSeriesAdd/plotix/4096 : SmallSeriesAdd/qcustomplot/4096
+//                                               4096 series of two samples added to a chart
+//   SmallSeriesPaint/plotix/4096 : SmallSeriesPaint/qcustomplot/4096
+//                                               a paint of the chart holding them
+// SmallSeriesAdd also reports the heap and the resident memory a series takes
+// in the first addition (glibc's mallinfo2, and /proc/self/status, which
+// counts only pages new to the process: run one alone for that figure).
 // PanStep/100000000 reports the series' bytes per sample; its peak memory is
 // that of the process running it alone (--benchmark_filter=PanStep/100000000).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "QcpImage.h"
@@ -95,6 +105,30 @@ std::unique_ptr<TPlotix> WindowChartWithWalk(std::int64_t count) {
   return chart;
 }
 
+// QCustomPlot as the window's chart: plot area where the chart area is, the
+// ranges of layer 1, nothing antialiased, painted into an image through its
+// own painter.
+struct TQcpLikeWindow : TQcpImage {
+  TQcpLikeWindow() : TQcpImage(kWidth, kHeight, QMargins(100, 20, 20, 40)) {
+    Plot.xAxis->setRange(0, kXHigh);
+    Plot.yAxis->setRange(0, kYHigh);
+  }
+};
+
+void TimePaints(benchmark::State& state, TPlotix& chart) {
+  for (auto _ : state) {
+    chart.SendPaint();
+    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
+  }
+}
+
+void TimePaints(benchmark::State& state, TQcpImage& qcp) {
+  for (auto _ : state) {
+    qcp.Paint();
+    benchmark::DoNotOptimize(qcp.Image.bits());
+  }
+}
+
 void WalkPaint_plotix(benchmark::State& state) {
   TPlotix chart(nullptr);
   LoadWindowChart(chart);
@@ -102,29 +136,20 @@ void WalkPaint_plotix(benchmark::State& state) {
   TDataSeries& series = chart.AddSeries(1);
   series.SetColor(clNavy);
   series.SetData(walk.X, walk.Y);
-  for (auto _ : state) {
-    chart.SendPaint();
-    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
-  }
+  TimePaints(state, chart);
 }
 
-// The same picture drawn by QCustomPlot: plot area where the window's chart
-// area is, the same ranges, one graph with its default adaptive sampling,
-// nothing antialiased, painted into an image through its own painter.
+// The same picture drawn by QCustomPlot, one graph with its default adaptive
+// sampling.
 void WalkPaint_qcustomplot(benchmark::State& state) {
-  TQcpImage qcp(kWidth, kHeight, QMargins(100, 20, 20, 40));
-  qcp.Plot.xAxis->setRange(0, kXHigh);
-  qcp.Plot.yAxis->setRange(0, kYHigh);
+  TQcpLikeWindow qcp;
   const TColumns& walk = WalkColumns();
   QCPGraph* graph = qcp.Plot.addGraph();
   graph->setAdaptiveSampling(true);
   graph->setPen(QPen(Qt::darkBlue, 0));
   graph->setData(QVector<double>(walk.X.begin(), walk.X.end()),
                  QVector<double>(walk.Y.begin(), walk.Y.end()), true);
-  for (auto _ : state) {
-    qcp.Paint();
-    benchmark::DoNotOptimize(qcp.Image.bits());
-  }
+  TimePaints(state, qcp);
 }
 
 // The window's chart panned as the window pans it (layers 1 and 2 from the
@@ -205,6 +230,99 @@ void SetData_memcpy(benchmark::State& state) {
   }
 }
 
+// A recording of thousands of columns and two rows: as many series of two
+// samples each across layer 1, at heights spread over it.
+constexpr double kSmallSeriesX[] = {0, kXHigh};
+double SmallSeriesY(std::int64_t series, int sample) {
+  const double golden = 0.6180339887498949;
+  return 0.5 + 9 * std::fmod(double(2 * series + sample) * golden, 1.0);
+}
+
+void AddSmallSeries(TPlotix& chart, std::int64_t count) {
+  chart.BeginUpdate();
+  for (std::int64_t k = 0; k < count; ++k) {
+    const double y[] = {SmallSeriesY(k, 0), SmallSeriesY(k, 1)};
+    chart.AddSeries(1).SetData(kSmallSeriesX, y);
+  }
+  chart.EndUpdate();
+}
+
+void AddSmallGraphs(QCustomPlot& plot, std::int64_t count) {
+  const QVector<double> x(std::begin(kSmallSeriesX), std::end(kSmallSeriesX));
+  for (std::int64_t k = 0; k < count; ++k)
+    plot.addGraph()->setData(x, {SmallSeriesY(k, 0), SmallSeriesY(k, 1)}, true);
+}
+
+std::size_t HeapBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+std::size_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  return 0;
+}
+
+// Runs `add` on a fresh `make()` each iteration, timing only the addition, and
+// reports what the first addition of the process took per series: later ones
+// reuse the pages freed before.
+template <class Make, class Add>
+void TimeAddition(benchmark::State& state, Make make, Add add) {
+  struct TBytes {
+    double Heap, Resident;
+  };
+  static std::map<std::int64_t, TBytes> first;  // by series count
+  const std::int64_t count = state.range(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = make();
+    const std::size_t heap = HeapBytes(), resident = ResidentBytes();
+    state.ResumeTiming();
+    add(*target, count);
+    state.PauseTiming();
+    if (!first.contains(count))
+      first[count] = {(double(HeapBytes()) - double(heap)) / double(count),
+                      (double(ResidentBytes()) - double(resident)) / double(count)};
+    target.reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_per_series"] = first[count].Heap;
+  state.counters["resident_per_series"] = first[count].Resident;
+}
+
+void SmallSeriesAdd_plotix(benchmark::State& state) {
+  TimeAddition(
+      state,
+      [] {
+        auto chart = std::make_unique<TPlotix>(nullptr);
+        LoadWindowChart(*chart);
+        chart->SetAutoRedraw(false);  // the paint is timed on its own
+        return chart;
+      },
+      [](TPlotix& chart, std::int64_t count) { AddSmallSeries(chart, count); });
+}
+
+void SmallSeriesAdd_qcustomplot(benchmark::State& state) {
+  TimeAddition(
+      state, [] { return std::make_unique<QCustomPlot>(); },
+      [](QCustomPlot& plot, std::int64_t count) { AddSmallGraphs(plot, count); });
+}
+
+void SmallSeriesPaint_plotix(benchmark::State& state) {
+  TPlotix chart(nullptr);
+  LoadWindowChart(chart);
+  AddSmallSeries(chart, state.range(0));
+  TimePaints(state, chart);
+}
+
+void SmallSeriesPaint_qcustomplot(benchmark::State& state) {
+  TQcpLikeWindow qcp;
+  AddSmallGraphs(qcp.Plot, state.range(0));
+  TimePaints(state, qcp);
+}
+
 }  // namespace
 
 BENCHMARK(WalkPaint_plotix)->Unit(benchmark::kMillisecond);
@@ -214,3 +332,9 @@ BENCHMARK(AppendOne_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppendOne_qcustomplot)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetData_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetData_memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallSeriesAdd_plotix)->Arg(4096)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Adding a graph to QCustomPlot costs in proportion to the graphs it holds:
+// 100000 of them would take many minutes.
+BENCHMARK(SmallSeriesAdd_qcustomplot)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallSeriesPaint_plotix)->Arg(4096)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallSeriesPaint_qcustomplot)->Arg(4096)->Unit(benchmark::kMillisecond);

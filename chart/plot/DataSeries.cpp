@@ -22,6 +22,12 @@ void TDataSeries::SetData(std::span<const double> x, std::span<const double> y) 
   Changed();
 }
 
+void TDataSeries::SetSamples(TSampleColumns&& samples) {
+  // The columns' new generation tells the memo that what it learnt is gone.
+  FSamples = std::move(samples);
+  Changed();
+}
+
 void TDataSeries::Clear() {
   FSamples.Clear();
   Changed();

@@ -33,6 +33,13 @@ class TDataSeries {
   // Spans of different lengths raise std::invalid_argument and change nothing.
   void Append(std::span<const double> x, std::span<const double> y);
   void SetData(std::span<const double> x, std::span<const double> y);
+  // Replaces the samples with columns filled elsewhere, without copying them,
+  // and repaints as SetData does; `samples` is left empty. SetData copies the
+  // samples and builds their index on the chart's thread, which takes seconds
+  // for a large recording: columns can instead be filled on a worker thread
+  // (TSampleColumns::Append or Assign) and handed over here, on the chart's
+  // thread, at no cost beyond freeing the samples replaced.
+  void SetSamples(TSampleColumns&& samples);
   // Keeps the memory for the samples that follow; deleting the series frees it.
   void Clear();
   std::size_t Count() const { return FSamples.Count(); }

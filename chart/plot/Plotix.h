@@ -266,8 +266,11 @@ class TCustomPlotix : public TCustomControl {
   // layers follow and the chart repaints as a range change does. A reversed
   // axis stays reversed. A zero span is widened by half the value on each
   // side (to -1..1 around 0); a logarithmic axis ignores samples <= 1e-100,
-  // widens by factors, and halves and doubles a single value. A layer without
-  // finite samples keeps its ranges; ends stay finite doubles. Inside
+  // widens by factors, and halves and doubles a single value. The margin
+  // stops where the axis stops showing values: a date/time axis at the
+  // calendar's ends (1 January 0001, the end of 31 December 9999), the others
+  // at the largest doubles (a logarithmic one at 1e-100); samples beyond stay
+  // in view. A layer without finite samples keeps its ranges. Inside
   // BeginUpdate/EndUpdate too, the repaint comes at once.
   void FitToData(int layer, double margin = 0.05);
 
@@ -694,7 +697,10 @@ class TCustomPlotix : public TCustomControl {
   // What a series draws, kept between paints so that a paint allocates nothing.
   TSeriesPolylines FSeriesLines;
   std::vector<TPoint> FSeriesPoints;
+  // The pixels of the chart area a series has put a mark on, and the words of
+  // it set: clearing only those keeps a series of a few marks cheap.
   std::vector<std::uint64_t> FMarkSeen;
+  std::vector<std::size_t> FMarkSeenWords;
   std::array<bool, 256> FClassVisible;
   std::array<bool, LayerCount> FLayerVisible;
   TCustomPlotix* FUseDataOf = nullptr;

@@ -25,6 +25,7 @@
 #include "chart/base/Primitives.h"
 #include "chart/plot/Plotix.h"
 #include "chart/plot/ToDouble.h"
+#include "platform/DateTime.h"
 
 namespace plotix {
 
@@ -93,25 +94,37 @@ std::size_t FirstBeyond(const TSampleColumns& samples, double v, bool orEqual) {
   return lo;
 }
 
-// One axis's new ends, low before high, from the extent of its samples.
-std::pair<long double, long double> Widened(double low, double high, bool logarithmic,
+// The values an axis can show: a logarithmic one those from 1e-100 on, a
+// date/time one the days of the calendar up to the end of its last day, any
+// other every double.
+struct TShowable {
+  long double Low, High;
+};
+TShowable Showable(const TScaleProps& props) {
+  if (props.Logarithmic()) return {LogFloor, DBL_MAX};
+  if (props.LabelType() == ftDateTime) return {FirstDateTimeDay, LastDateTimeDay + 1};
+  return {-DBL_MAX, DBL_MAX};
+}
+
+// One axis's new ends, low before high, from the extent of its samples. The
+// margin stops where the axis stops showing values; samples beyond stay in view.
+std::pair<long double, long double> Widened(double low, double high, const TScaleProps& props,
                                             long double margin) {
-  if (logarithmic) {
-    long double a = std::log(static_cast<long double>(low));
-    long double b = std::log(static_cast<long double>(high));
-    const long double widen = a == b ? std::log(2.0L) : margin * (b - a);
-    a -= widen;
-    b += widen;
-    return {std::clamp<long double>(std::exp(a), LogFloor, DBL_MAX),
-            std::clamp<long double>(std::exp(b), LogFloor, DBL_MAX)};
-  }
   long double lo = low;
   long double hi = high;
-  const long double widen = lo == hi ? (lo == 0 ? 1 : std::fabs(lo) / 2) : margin * (hi - lo);
-  lo -= widen;
-  hi += widen;
-  return {std::clamp<long double>(lo, -DBL_MAX, DBL_MAX),
-          std::clamp<long double>(hi, -DBL_MAX, DBL_MAX)};
+  if (props.Logarithmic()) {
+    const long double a = std::log(lo), b = std::log(hi);
+    const long double widen = a == b ? std::log(2.0L) : margin * (b - a);
+    lo = std::exp(a - widen);
+    hi = std::exp(b + widen);
+  } else {
+    const long double widen = lo == hi ? (lo == 0 ? 1 : std::fabs(lo) / 2) : margin * (hi - lo);
+    lo -= widen;
+    hi += widen;
+  }
+  const TShowable showable = Showable(props);
+  return {std::max(lo, std::min<long double>(low, showable.Low)),
+          std::min(hi, std::max<long double>(high, showable.High))};
 }
 
 }  // namespace
@@ -180,8 +193,8 @@ void TCustomPlotix::FitToData(int layer, double margin) {
   }
   if (!any) return;
   const long double m = std::isfinite(margin) && margin > 0 ? margin : 0;
-  auto [x1, x2] = Widened(xLow, xHigh, xLog, m);
-  auto [y1, y2] = Widened(yLow, yHigh, yLog, m);
+  auto [x1, x2] = Widened(xLow, xHigh, xProps, m);
+  auto [y1, y2] = Widened(yLow, yHigh, yProps, m);
   if (xProps.RangeLow() > xProps.RangeHigh()) std::swap(x1, x2);
   if (yProps.RangeLow() > yProps.RangeHigh()) std::swap(y1, y2);
   SetLayerRanges(layer, x1, y1, x2, y2);
@@ -276,7 +289,12 @@ void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
   const int bottom = ClampToInt(ChartBottom() + reach);
   const std::size_t width = static_cast<std::size_t>(static_cast<long long>(right) - left + 1);
   const std::size_t height = static_cast<std::size_t>(static_cast<long long>(bottom) - top + 1);
-  FMarkSeen.assign((width * height + 63) / 64, 0);
+  const std::size_t words = (width * height + 63) / 64;
+  if (FMarkSeen.size() != words)
+    FMarkSeen.assign(words, 0);
+  else
+    for (const std::size_t w : FMarkSeenWords) FMarkSeen[w] = 0;
+  FMarkSeenWords.clear();
 
   const TSampleColumns& samples = series.Samples();
   std::size_t first = 0;
@@ -297,6 +315,7 @@ void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
     std::uint64_t& word = FMarkSeen[bit / 64];
     const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
     if (word & mask) continue;
+    if (word == 0) FMarkSeenWords.push_back(bit / 64);
     word |= mask;
     DrawSeriesMark(surface, style, ClampToInt(px + dx), ClampToInt(py + dy));
   }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -120,6 +121,21 @@ void TSampleColumns::TLevel::Resize(std::size_t count) {
 
 std::size_t TSampleColumns::TLevel::MemoryBytes() const {
   return Blocks.capacity() * sizeof(TBlock) + Gaps.capacity() * sizeof(std::uint64_t);
+}
+
+TSampleColumns::TSampleColumns(TSampleColumns&& other) noexcept { *this = std::move(other); }
+
+TSampleColumns& TSampleColumns::operator=(TSampleColumns&& other) noexcept {
+  if (this == &other) return *this;
+  FX = std::move(other.FX);
+  FY = std::move(other.FY);
+  FLevels = std::exchange(other.FLevels, {});
+  FSortedX = std::exchange(other.FSortedX, true);
+  FLastX = std::exchange(other.FLastX, -Inf);
+  // The samples each held went, which is what a new generation says.
+  FGeneration = NewGeneration();
+  other.FGeneration = NewGeneration();
+  return *this;
 }
 
 std::uint64_t TSampleColumns::NewGeneration() {
@@ -248,8 +264,10 @@ void TSampleColumns::NoteX(std::span<const double> x) {
 }
 
 void TSampleColumns::Extend() {
-  if (FLevels.empty()) FLevels.emplace_back();
   const std::size_t blocks = Count() / BlockSize;
+  // Columns shorter than a block keep no index at all.
+  if (blocks == 0) return;
+  if (FLevels.empty()) FLevels.emplace_back();
   while (FLevels[0].Size() < blocks) {
     const TIndexed b = IndexBlock(FX, FY, FLevels[0].Size() * BlockSize);
     FLevels[0].Push(b.Block, b.Gap);

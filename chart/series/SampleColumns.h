@@ -18,6 +18,10 @@ namespace plotix {
 // and a min/max index over blocks of 2^k samples that holds the values
 // themselves, so that a query reads no sample (about 1 byte a sample in all).
 // A sample whose x or y is not finite is a gap.
+//
+// Columns belong to no chart: they may be filled on any thread (one at a
+// time) and then moved into a series (TDataSeries::SetSamples), which costs no
+// copy.
 class TSampleColumns {
  public:
   // One node of the index: the smallest and the largest y of its block among
@@ -40,6 +44,13 @@ class TSampleColumns {
   // The smallest blocks hold 2^BlockBits samples; level k of the index holds
   // blocks of 2^(BlockBits + k) samples, complete blocks only.
   static constexpr int BlockBits = 5;
+
+  TSampleColumns() = default;
+  // The samples, their index and their room move, in constant time; the
+  // columns moved from are left empty, without room. Both get a new
+  // generation.
+  TSampleColumns(TSampleColumns&& other) noexcept;
+  TSampleColumns& operator=(TSampleColumns&& other) noexcept;
 
   // Amortised constant time; a NaN x leaves the sortedness alone. Running
   // out of memory throws and changes nothing.

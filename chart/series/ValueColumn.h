@@ -9,8 +9,12 @@ namespace plotix {
 
 // Like a vector of doubles, for columns of up to billions of values that grow
 // at their end, but held in segments of SegmentSize values: growing never
-// copies a value, costs at most one segment of unused room, and segments of
-// one size are what an allocator reuses best. Values past Size are
+// moves what a whole segment holds, costs at most one segment of unused room,
+// and segments of one size are what an allocator reuses best. Only the first
+// segment starts short, with room for what Reserve asks or for a few values,
+// and grows, at least doubling, until it is whole, moving its values each
+// time: a column of two values takes 16 bytes of room, and growing copies
+// fewer than 2 x SegmentSize values in all. Values past Size are
 // uninitialised.
 class TValueColumn {
  public:
@@ -20,19 +24,23 @@ class TValueColumn {
   TValueColumn() = default;
   TValueColumn(const TValueColumn&) = delete;
   TValueColumn& operator=(const TValueColumn&) = delete;
+  // The values and their room move; the column moved from is left empty,
+  // without room.
+  TValueColumn(TValueColumn&& other) noexcept;
+  TValueColumn& operator=(TValueColumn&& other) noexcept;
 
   std::size_t Size() const { return FSize; }
-  std::size_t Capacity() const { return FSegments.size() * SegmentSize; }
+  std::size_t Capacity() const { return FCapacity; }
   double operator[](std::size_t i) const { return FSegments[i >> SegmentBits][i & (SegmentSize - 1)]; }
   // Where value i lies; the values after it up to the end of its segment
-  // (a multiple of SegmentSize) follow it.
+  // (a multiple of SegmentSize, or Capacity) follow it.
   const double* At(std::size_t i) const {
     return FSegments[i >> SegmentBits] + (i & (SegmentSize - 1));
   }
 
   // Throws std::bad_alloc and changes nothing when memory runs out.
   void Push(double value) {
-    if (FEnd == FLimit) NextSegment();
+    if (FEnd == FLimit) NextSegment(1);
     *FEnd++ = value;
     ++FSize;
   }
@@ -50,21 +58,28 @@ class TValueColumn {
   }
 
  private:
-  // Moves the end to the next segment, adding one when there is none.
-  void NextSegment();
+  // Moves the end to the next segment when the column is full, growing the
+  // first segment towards room for `wanted` more values while it is short,
+  // or adding a segment.
+  void NextSegment(std::size_t wanted);
   void AddSegment();
+  // Moves the values of the short first segment into one of `capacity`
+  // values (at most SegmentSize).
+  void GrowFirst(std::size_t capacity);
   void Resize(std::size_t count);
 
   struct TAlignedDelete {
     void operator()(double* p) const;
   };
 
-  // Where each segment starts; they lie in FSingles and FPieces.
+  // Where each segment starts; they lie in FSingles and FPieces. A first
+  // segment shorter than SegmentSize is the only one.
   std::vector<double*> FSegments;
   std::vector<std::unique_ptr<double[]>> FSingles;
   // Runs of segments in one piece of memory aligned for large pages.
   std::vector<std::unique_ptr<double[], TAlignedDelete>> FPieces;
   std::size_t FSize = 0;
+  std::size_t FCapacity = 0;
   // Where the next value goes, and the end of its segment; equal when the
   // segments are full.
   double* FEnd = nullptr;

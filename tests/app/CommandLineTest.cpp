@@ -3,6 +3,7 @@
 // is wrong.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QColor>
 #include <QImage>
@@ -102,6 +103,7 @@ TEST_F(CommandLine, ARecordingBecomesAPictureWithoutADisplay) {
 
 TEST_F(CommandLine, RefusalsSayWhyAndAnswerNonZero) {
   const std::string bad = Write("bad.csv", "time,a\n2024-03-15,1\n2024-03-16,12;5\n");
+  ASSERT_EQ(mkfifo(Path("pipe.csv").c_str(), 0600), 0);
   const std::string out = " --screenshot '" + Path("out.png") + "'";
   struct TCase {
     std::string Arguments;
@@ -115,6 +117,11 @@ TEST_F(CommandLine, RefusalsSayWhyAndAnswerNonZero) {
       {"--size 640" + out, 2, "--size takes WIDTHxHEIGHT"},
       {"--size 16384x16384" + out, 2, "33554432 pixels in all"},
       {"--time-unit h" + out, 2, "--time-unit takes s, ms or days"},
+      {"--date-order ydm" + out, 2, "--date-order takes mdy, dmy or ymd"},
+      {"--empty-cells drop" + out, 2, "--empty-cells takes join or gap"},
+      {"--time-format '%Y%Q'" + out, 2, "--time-format: time format \"%Y%Q\": %Q is not a field"},
+      {"--info", 2, "--info needs a FILE"},
+      {"--info '" + Path("pipe.csv") + "'", 1, "pipe.csv: not a regular file"},
       {"--bogus" + out, 2, "unknown option \"--bogus\""},
       {"a.csv b.csv" + out, 2, "one file at a time"},
       {"--screenshot", 2, "--screenshot needs a value"},
@@ -133,6 +140,44 @@ TEST_F(CommandLine, RefusalsSayWhyAndAnswerNonZero) {
     EXPECT_NE(run.Errors.find(c.Says), std::string::npos) << c.Arguments << ": " << run.Errors;
     EXPECT_FALSE(fs::exists(Path("out.png"))) << c.Arguments;
   }
+}
+
+// What the reader finds is printed without a display, and what it leaves out
+// is told beside the picture.
+TEST_F(CommandLine, InfoTellsWhatTheReaderFound) {
+  const std::string file = Write("weather.csv",
+                                 "# station 7\n"
+                                 "date;time;sky;temp;rain\n"
+                                 "15.03.2024;13:00;clear;12,5;0\n"
+                                 "15.03.2024;14:00;rain;;NA\n"
+                                 "15.03.2024;15:00;rain;11;2,5\n");
+  const TRun info = Run("--info '" + file + "'");
+  ASSERT_EQ(info.Status, 0) << info.Errors;
+  EXPECT_EQ(info.Output,
+            "file: " + file +
+                "\n"
+                "encoding: UTF-8\n"
+                "delimiter: semicolon\n"
+                "header: yes\n"
+                "time column: \"date\" (column 1), %d.%m.%Y + %H:%M of \"time\"\n"
+                "times: as written, without a zone\n"
+                "rows: 3\n"
+                "first time: 2024-03-15T13:00:00.000\n"
+                "last time: 2024-03-15T15:00:00.000\n"
+                "value columns: 2\n"
+                "  \"temp\": 2 samples, 0 gaps, 1 empty cells\n"
+                "  \"rain\": 2 samples, 1 gaps, 0 empty cells\n"
+                "left out: \"sky\" (column 3): words, not numbers\n");
+
+  const TRun picture = Run("'" + file + "' --screenshot '" + Path("w.png") + "'");
+  ASSERT_EQ(picture.Status, 0) << picture.Errors;
+  EXPECT_NE(picture.Errors.find("time-diagram: " + file +
+                                 ": left out \"sky\" (column 3): words, not numbers\n"),
+            std::string::npos)
+      << picture.Errors;
+
+  const TRun utc = Run("--info '" + Write("z.csv", "t,v\n2024-03-15T13:00:00+01:00,1\n") + "'");
+  EXPECT_NE(utc.Output.find("first time: 2024-03-15T12:00:00.000Z\n"), std::string::npos) << utc.Output;
 }
 
 TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay) {

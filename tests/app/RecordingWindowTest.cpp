@@ -4,6 +4,7 @@
 // message box and keep what was shown.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -133,33 +134,73 @@ TEST_F(RecordingWindow, ErrorsAreToldAndKeepWhatWasShown) {
   EXPECT_EQ(Title(), "day.csv \u2014 Primova Time Diagramm Quellix 4");
 }
 
-TEST_F(RecordingWindow, CancelLeavesTheChartAsItWas) {
+// Cancel ends the read for the window at once, while the worker may still be
+// stuck in it; what it then finds, an error even, is not told.
+TEST_F(RecordingWindow, CancelLeavesTheChartAsItWasAndWaitsForNothing) {
   form->OpenRecording(Day);
   WaitForRead();
-  // A read that goes on until Cancel was pressed, with the dialog at once.
-  std::atomic<bool> release{false};
-  TReadOptions slow;
-  slow.Progress = [&](double) {
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return true;
-  };
-  form->SetReadOptions(slow);
-  form->ProgressQuietMs = 0;
-  form->OpenRecording(Other);
-  QProgressDialog* dialog = nullptr;
-  for (int i = 0; i < 500 && !dialog; ++i) {
-    QTest::qWait(10);
-    if (form->Loader() && form->Loader()->Dialog() && form->Loader()->Dialog()->isVisible())
-      dialog = form->Loader()->Dialog();
+  const std::string bad = Write("bad.csv", "time,a\n2024-03-15,1\n2024-03-16,12;5\n");
+  MessageBoxCloser boxes;
+  for (const std::string& path : {Other, bad}) {
+    // A read that is stuck until released, with the dialog at once. The flag
+    // lives as long as the worker that reads it.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    TReadOptions slow;
+    slow.Progress = [release](double) {
+      while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return true;
+    };
+    form->SetReadOptions(slow);
+    form->ProgressQuietMs = 0;
+    form->OpenRecording(path);
+    QProgressDialog* dialog = nullptr;
+    for (int i = 0; i < 500 && !dialog; ++i) {
+      QTest::qWait(10);
+      if (form->Loader() && form->Loader()->Dialog() && form->Loader()->Dialog()->isVisible())
+        dialog = form->Loader()->Dialog();
+    }
+    ASSERT_NE(dialog, nullptr);
+    auto* cancel = dialog->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    WaitForRead();
+    *release = true;
   }
-  ASSERT_NE(dialog, nullptr);
-  auto* cancel = dialog->findChild<QPushButton*>();
-  ASSERT_NE(cancel, nullptr);
-  QTest::mouseClick(cancel, Qt::LeftButton);
-  release = true;
-  WaitForRead();
+  QTest::qWait(100);
+  EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("; ").toStdString();
   EXPECT_EQ(Chart().SeriesCount(), 2);
   EXPECT_EQ(Title(), "day.csv \u2014 Primova Time Diagramm Quellix 4");
+}
+
+// A named pipe is refused at once; closing the window after it waits for
+// nothing.
+TEST_F(RecordingWindow, APipeIsRefusedWithoutWaiting) {
+  const std::string pipe = (FDir / "pipe.csv").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  MessageBoxCloser boxes;
+  form->OpenRecording(pipe);
+  WaitForRead();
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_EQ(boxes.Texts()[0].toStdString(), pipe + ": not a regular file");
+  form.reset();
+}
+
+// Columns of words are left out and told of; the rest is shown.
+TEST_F(RecordingWindow, WhatIsLeftOutIsToldAndTheRestShown) {
+  const std::string weather = Write("weather.csv",
+                                    "time,weather,temp\n2024-03-15T00:00,rain,1\n"
+                                    "2024-03-15T01:00,drizzle,2\n2024-03-15T02:00,rain,\n"
+                                    "2024-03-15T03:00,rain,4\n");
+  MessageBoxCloser boxes;
+  form->OpenRecording(weather);
+  WaitForRead();
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_EQ(boxes.Texts()[0].toStdString(),
+            weather + ": left out, the rest is shown:\n\"weather\" (column 2): words, not numbers");
+  ASSERT_EQ(Chart().SeriesCount(), 1);
+  EXPECT_EQ(Chart().Series(0).Name(), "temp");
+  // The empty cell is no sample: the line joins 2 and 4.
+  EXPECT_EQ(Chart().Series(0).Count(), 3u);
 }
 
 }  // namespace

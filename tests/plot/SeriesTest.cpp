@@ -1,22 +1,28 @@
 // Data series on the chart: drawn exactly as the display list draws the same
-// samples, fitted to their layer, steps, marks and the legend, repaints, and
-// input that must neither crash nor leave the chart area.
+// samples, fitted to their layer, samples filled on another thread, steps,
+// marks and the legend, repaints, and input that must neither crash nor leave
+// the chart area.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "CountingPlotix.h"
 #include "PaintHelpers.h"
+#include "platform/DateTime.h"
 
 using namespace plotix;
 
@@ -198,6 +204,16 @@ TEST(SeriesPicture, MarksLookLikeAMarkAtEverySample) {
     EXPECT_GT(CountPixels(series.ChartAreaBitmap(), clBlue), 1000);
     if (!same)
       series.ChartAreaBitmap().SaveToPng(OutputPath(std::string("marks-") + c.Name + ".png"));
+
+    // A second series marks the same pixels again, over the first.
+    TDataSeries& over = series.AddSeries();
+    over.SetKind(skMarks);
+    over.SetMarkStyle(c.Style);
+    over.SetColor(clRed);
+    over.SetData(c.X, c.Y);
+    series.Paint();
+    EXPECT_EQ(CountPixels(series.ChartAreaBitmap(), clBlue), 0);
+    EXPECT_GT(CountPixels(series.ChartAreaBitmap(), clRed), 1000);
   }
 }
 
@@ -357,6 +373,115 @@ TEST(SeriesFit, ReversedAxesStayReversedAndCoupledLayersFollow) {
   chart.FitToData(17);
 }
 
+// On date/time axes the margin stops at the calendar's ends, where the labels
+// stop; a recording at either end is fitted and labelled.
+TEST(SeriesFit, DateTimeAxesKeepTheMarginInsideTheCalendar) {
+  constexpr double First = FirstDateTimeDay, End = LastDateTimeDay + 1, Second = 1.0 / 86400;
+  struct TCase {
+    const char* Name;
+    std::vector<double> Values;  // x and y alike
+    TFigType Type;
+    double Low, High;
+  };
+  const TCase cases[] = {
+      {"start of the calendar", {First, First + 10}, ftDateTime, First, First + 10.5},
+      {"end of the calendar", {End - 10.5, End - 0.5}, ftDateTime, End - 11, End},
+      {"both ends", {First, End - Second}, ftDateTime, First, End},
+      {"a day at the start",
+       {First, First + 1 - Second},
+       ftDateTime,
+       First,
+       First + 1.05 * (1 - Second)},
+      {"a day at the end", {End - 1, End - Second}, ftDateTime, End - 1 - 0.05 * (1 - Second), End},
+      {"a single sample at the start", {First}, ftDateTime, First, First / 2},
+      {"samples before the calendar stay in view",
+       {First - 10, First + 10},
+       ftDateTime,
+       First - 10,
+       First + 11},
+      {"a numeric axis keeps the whole margin",
+       {First, First + 10},
+       ftNum,
+       First - 0.5,
+       First + 10.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPaintPlotix chart;
+    chart.Start();
+    const std::array<TScaleProps*, 2> scales{chart.Scale1X(), chart.Scale1Y()};
+    for (TScaleProps* scale : scales) scale->SetLabelType(c.Type);
+    chart.AddSeries().SetData(c.Values, c.Values);
+    chart.FitToData(1);
+    for (const TScaleProps* scale : scales) {
+      EXPECT_NEAR(scale->RangeLow(), c.Low, 1e-6);
+      EXPECT_NEAR(scale->RangeHigh(), c.High, 1e-6);
+    }
+    if (c.Type != ftDateTime || c.Low < First) continue;
+    // An unusable range shows a message instead, which raises no label event.
+    std::map<TScaleType, int> labels;
+    chart.SetOnBeforeTickLabel(
+        [&labels](TObject*, TScaleType type, double, std::string&) { ++labels[type]; });
+    chart.Paint();
+    for (const TScaleProps* scale : scales) EXPECT_GT(labels[scale->ScaleType()], 0);
+  }
+}
+
+// ---- Samples filled elsewhere ----
+
+// Columns filled on another thread and handed over draw and fit as the same
+// samples given to SetData. Handed to a series painted before, they draw
+// themselves, not what the last paint learnt of the samples they replaced:
+// the new ones share the old x, so every pixel column holds the same samples.
+TEST(SeriesSamples, HandedOverColumnsDrawAndFitAsSetData) {
+  std::vector<double> x, y, other;
+  RandomWalk(200000, -0.5, 1.5, 3, 5000, x, y);
+  for (const double v : y) other.push_back(1 - v);
+  const auto filledOnAThread = [&x](const std::vector<double>& values, bool inPieces) {
+    TSampleColumns columns;
+    std::thread([&] {
+      if (!inPieces) return columns.Assign(x, values);
+      for (std::size_t i = 0; i < x.size(); i += 1000)
+        columns.Append(std::span(x).subspan(i, 1000), std::span(values).subspan(i, 1000));
+    }).join();
+    return columns;
+  };
+
+  TPaintPlotix handed, copied;
+  for (TPaintPlotix* chart : {&handed, &copied}) {
+    chart->Start();
+    chart->SetDataColor(clRed);
+  }
+  TDataSeries& series = handed.AddSeries();
+  copied.AddSeries().SetData(x, y);
+  TSampleColumns columns = filledOnAThread(y, false);
+  series.SetSamples(std::move(columns));
+  EXPECT_EQ(columns.Count(), 0u);
+  EXPECT_EQ(series.Count(), x.size());
+  for (const double margin : {0.0, 0.05}) {
+    handed.FitToData(1, margin);
+    copied.FitToData(1, margin);
+    EXPECT_EQ(handed.Scale1X()->RangeLow(), copied.Scale1X()->RangeLow());
+    EXPECT_EQ(handed.Scale1X()->RangeHigh(), copied.Scale1X()->RangeHigh());
+    EXPECT_EQ(handed.Scale1Y()->RangeLow(), copied.Scale1Y()->RangeLow());
+    EXPECT_EQ(handed.Scale1Y()->RangeHigh(), copied.Scale1Y()->RangeHigh());
+  }
+  handed.Paint();
+  copied.Paint();
+  {
+    const SaveOnFailure keep(handed.ChartAreaBitmap(), "handed-samples");
+    EXPECT_TRUE(SameBits(handed.ChartAreaBitmap(), copied.ChartAreaBitmap()));
+  }
+
+  series.SetSamples(filledOnAThread(other, true));
+  copied.Series(0).SetData(x, other);
+  handed.Paint();
+  copied.Paint();
+  const SaveOnFailure keep(handed.ChartAreaBitmap(), "handed-samples-replaced");
+  EXPECT_TRUE(SameBits(handed.ChartAreaBitmap(), copied.ChartAreaBitmap()));
+  EXPECT_GT(CountPixels(handed.ChartAreaBitmap(), clRed), 1000);
+}
+
 // ---- Steps, marks, legend ----
 
 // Layer 1 spans 0..210 x 0..140, so that sample (x, y) lands on chart-area
@@ -493,9 +618,13 @@ TEST(SeriesRepaint, EveryChangeRepaintsOnceOrOncePerUpdate) {
   series.SetColor(clRed);
   series.SetKind(skSteps);
   EXPECT_EQ(chart.Paints, 4);
+  TSampleColumns samples;
+  samples.Append(5, 6);
+  series.SetSamples(std::move(samples));
+  EXPECT_EQ(chart.Paints, 5);
   chart.SetShowLegend(true);
   chart.SetLegendCorner(lgBottomLeft);
-  EXPECT_EQ(chart.Paints, 6);
+  EXPECT_EQ(chart.Paints, 7);
 
   chart.BeginUpdate();
   for (int i = 0; i < 100; ++i) series.Append(i, i);
@@ -503,17 +632,17 @@ TEST(SeriesRepaint, EveryChangeRepaintsOnceOrOncePerUpdate) {
   chart.AddSeries(3).SetVisible(false);
   chart.DeleteSeries(0);
   chart.AddLine(1, 0, 0, 1, 1);
-  EXPECT_EQ(chart.Paints, 6);
-  chart.EndUpdate();
   EXPECT_EQ(chart.Paints, 7);
+  chart.EndUpdate();
+  EXPECT_EQ(chart.Paints, 8);
   chart.BeginUpdate();
   chart.ClearSeries();
   chart.EndUpdate();
-  EXPECT_EQ(chart.Paints, 8);
+  EXPECT_EQ(chart.Paints, 9);
 
   chart.SetAutoRedraw(false);
   chart.AddSeries().Append(0, 0);
-  EXPECT_EQ(chart.Paints, 8);
+  EXPECT_EQ(chart.Paints, 9);
 }
 
 TEST(SeriesApi, ErrorsChangeNothing) {

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,18 +147,16 @@ TEST(RecordingReader, RefusesBadTextWithThePlaceAndWhatWasExpected) {
       {"bad number", "t,a,b\n1,2,3\n2,\"12,5.3\",4\n", "bad.csv:3:2: expected a number, found \"12,5.3\""},
       {"text after a number", "t,a\n1,1.5x\n", "bad.csv:2:2: expected a number, found \"1.5x\""},
       {"decimal comma in a comma file", "t,a\n1,\"12,5\"\n", "bad.csv:2:2: expected a number, found \"12,5\""},
-      {"infinity", "t,a\n1,inf\n", "bad.csv:2:2: expected a number, found \"inf\""},
       {"number too large", "t,a\n1,1e999\n", "bad.csv:2:2: expected a number, found \"1e999\""},
-      {"long text cut", "t,a\n1,abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\n",
-       "bad.csv:2:2: expected a number, found \"abcdefghijklmnopqrstuvwxyzabcdefghijklmn\xE2\x80\xA6\""},
-      {"control characters escaped", "t;a\n1;\"\x01\xff\"\n", "bad.csv:2:2: expected a number, found \"\\x01\\xff\""},
+      {"long text cut", "t,a\n1,2\n2,abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\n",
+       "bad.csv:3:2: expected a number, found \"abcdefghijklmnopqrstuvwxyzabcdefghijklmn\xE2\x80\xA6\""},
+      {"control characters escaped", "t;a\n0;1\n1;\"\x01\xff\"\n", "bad.csv:3:2: expected a number, found \"\\x01\\xff\""},
       {"a number among dates", "t,a\n2024-03-15,1\n45366,2\n",
        "bad.csv:3:1: expected an ISO 8601 date or date-time, found \"45366\""},
       {"a date among numbers", "1,1\n2024-03-15,2\n", "bad.csv:2:1: expected a number, found \"2024-03-15\""},
-      {"neither a time nor a number", "t,a\nsoon,1\n",
-       "bad.csv:2:1: expected an ISO 8601 date or date-time or a number, found \"soon\""},
+      {"words beside the only numbers", "t,a\nsoon,1\n",
+       "bad.csv: expected a column of numbers besides the time, found none"},
       {"empty time", "t,a\n1,1\n,2\n", "bad.csv:3:1: expected a number, found \"\""},
-      {"NaN time", "t,a\nNaN,2\n", "bad.csv:2:1: expected an ISO 8601 date or date-time or a number, found \"NaN\""},
       {"month 13", "2024-03-15,1\n2024-13-01,2\n", "bad.csv:2:1: expected an ISO 8601 date or date-time, found \"2024-13-01\""},
       {"30 February", "2024-03-15,1\n2024-02-30,2\n", "bad.csv:2:1: expected an ISO 8601 date or date-time, found \"2024-02-30\""},
       {"hour 24", "2024-03-15,1\n2024-03-15T24:00:00,2\n",
@@ -178,6 +179,183 @@ TEST(RecordingReader, RefusesBadTextWithThePlaceAndWhatWasExpected) {
     TReadOptions options;
     options.TimeUnit = c.Unit;
     ExpectRefused([&] { ReadRecordingText(c.Text, "bad.csv", options); }, c.Message);
+  }
+}
+
+// Values equal, NaN to NaN, and a missing sample only to a missing one.
+bool SameSamples(const std::vector<double>& a, const std::vector<double>& b) {
+  if (!SameValues(a, b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (IsMissingSample(a[i]) != IsMissingSample(b[i])) return false;
+  return true;
+}
+
+std::string Utf16(std::string_view ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) {
+    out += bigEndian ? '\0' : c;
+    out += bigEndian ? c : '\0';
+  }
+  return out;
+}
+
+struct TForm {
+  const char* What;
+  std::string Text;
+  std::vector<std::string> Names;
+  std::vector<double> Time;
+  std::vector<std::vector<double>> Values;
+  TReadOptions Options = {};
+  std::vector<std::string> LeftOut = {};
+};
+
+TReadOptions With(void (*set)(TReadOptions&)) {
+  TReadOptions options;
+  set(options);
+  return options;
+}
+
+TEST(RecordingReader, ReadsFilesAsLoggersSpreadsheetsAndScriptsWriteThem) {
+  constexpr double M = MissingSample;
+  const TForm cases[] = {
+      {"comment lines above the header and among the rows",
+       "# logger 2\n#site: A, B\ntime,a\n2024-03-15,1\n# pause\n2024-03-16,2\n", {"a"},
+       {Day(2024, 3, 15), Day(2024, 3, 16)}, {{1, 2}}},
+      {"a delimiter at the end of every row", "t,a,b,\n1,2,3,\n2,4,5,\n", {"a", "b"}, {1, 2}, {{2, 4}, {3, 5}}},
+      {"a delimiter at the end of the data rows only", "t,a\n1,2,\n2,3,\n", {"a"}, {1, 2}, {{2, 3}}},
+      {"rows that leave out empty cells at their end", "t,a,b,c\n1,2\n2,3,4,5\n3,4,,\n", {"a", "b", "c"},
+       {1, 2, 3}, {{2, 3, 4}, {M, 4, M}, {M, 5, M}}},
+      {"rows of only delimiters and blanks", "t,a,b\n1,2,3\n,,\n \t, ,\r\n2,4,5\n", {"a", "b"}, {1, 2},
+       {{2, 4}, {3, 5}}},
+      {"blanks around numbers, a decimal comma without a whole part", "t;a;b\n1; \t12,5\t ;,5\n2;-,5; 3 \n",
+       {"a", "b"}, {1, 2}, {{12.5, -0.5}, {0.5, 3}}},
+      {"written gaps in any letter case, infinities", "t,a\n1,NA\n2,n/a\n3,NULL\n4,NaN\n5,-nan\n6,inf\n7,-Inf\n8,Infinity\n9,#N/A\n10,5\n",
+       {"a"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {{NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN, 5}}},
+      {"an empty cell is a missing sample, a written NaN a gap", "t,a,b\n1,1,\n2,,5\n3,3,NaN\n", {"a", "b"}, {1, 2, 3},
+       {{1, M, 3}, {M, 5, NaN}}},
+      {"--empty-cells gap", "t,a,b\n1,1,\n2,,5\n", {"a", "b"}, {1, 2}, {{1, NaN}, {NaN, 5}},
+       With([](TReadOptions& o) { o.EmptyCells = TEmptyCells::Gap; })},
+      {"CR line ends", "t,a\r1,2\r2,3\r", {"a"}, {1, 2}, {{2, 3}}},
+      {"UTF-16 LE", Utf16("t,a\r\n1,2\r\n", false), {"a"}, {1}, {{2}}},
+      {"UTF-16 BE", Utf16("t,a\n1,2\n", true), {"a"}, {1}, {{2}}},
+      {"a column of words is left out", "time,weather,temp\n2024-03-15,rain,1\n2024-03-16,drizzle,2\n", {"temp"},
+       {Day(2024, 3, 15), Day(2024, 3, 16)}, {{1, 2}}, {}, {"\"weather\" (column 2): words, not numbers"}},
+      {"the time column need not be the first", "station,n,date,temp\nKSEA,1,2024-03-15,5.5\nKSEA,2,2024-03-16,6\n",
+       {"n", "temp"}, {Day(2024, 3, 15), Day(2024, 3, 16)}, {{1, 2}, {5.5, 6}}, {},
+       {"\"station\" (column 1): words, not numbers"}},
+      {"--time-column by name", "a,b,c\n1,10,100\n2,20,200\n", {"a", "c"}, {10, 20}, {{1, 2}, {100, 200}},
+       With([](TReadOptions& o) { o.TimeColumn = "b"; })},
+      {"--time-column by number", "a,b,c\n1,10,100\n2,20,200\n", {"a", "b"}, {100, 200}, {{1, 2}, {10, 20}},
+       With([](TReadOptions& o) { o.TimeColumn = "3"; })},
+      {"YYYY/MM/DD HH:MM", "t,v\n2010/01/01 00:00,1\n2010/01/01 00:30,2\n", {"v"},
+       {Day(2010, 1, 1), Day(2010, 1, 1, 0, 30)}, {{1, 2}}},
+      {"DD.MM.YYYY HH:MM:SS", "t;v\n15.03.2024 13:45:10;1\n", {"v"}, {Day(2024, 3, 15, 13, 45, 10)}, {{1}}},
+      {"month first, as the data tell", "t,v\n03/04/2024,1\n03/15/2024,2\n", {"v"},
+       {Day(2024, 3, 4), Day(2024, 3, 15)}, {{1, 2}}},
+      {"day first, as the data tell", "t,v\n03/04/2024,1\n15/04/2024,2\n", {"v"},
+       {Day(2024, 4, 3), Day(2024, 4, 15)}, {{1, 2}}},
+      {"day first, as --date-order tells", "t,v\n03/04/2024,1\n", {"v"}, {Day(2024, 4, 3)}, {{1}},
+       With([](TReadOptions& o) { o.DateOrder = TDateFieldOrder::DayFirst; })},
+      {"month names and two-digit years", "t,v\n19-Sep-03,1\n1-Jan-69,2\n", {"v"},
+       {Day(2003, 9, 19), Day(1969, 1, 1)}, {{1, 2}}},
+      {"month first with names", "t,v\nJan 1 2000,1\n", {"v"}, {Day(2000, 1, 1)}, {{1}}},
+      {"full month names", "t,v\n1 January 2000,1\n", {"v"}, {Day(2000, 1, 1)}, {{1}}},
+      {"a comma inside a quoted date", "t,v\n\"Sep 19, 2003\",1\n", {"v"}, {Day(2003, 9, 19)}, {{1}}},
+      {"AM and PM", "t,v\n03/15/2024 12:30 AM,1\n03/15/2024 1:05:30 PM,2\n", {"v"},
+       {Day(2024, 3, 15, 0, 30), Day(2024, 3, 15, 13, 5, 30)}, {{1, 2}}},
+      {"a date and the time of day in the next column", "date,time,v\n2024-03-15,13:45:00,1\n2024-03-16,00:00:01.5,2\n",
+       {"v"}, {Day(2024, 3, 15, 13, 45), Day(2024, 3, 16, 0, 0, 1, 500000)}, {{1, 2}}},
+      {"--time-format", "date,v\n19580329,1\n19580330,2\n", {"v"}, {Day(1958, 3, 29), Day(1958, 3, 30)}, {{1, 2}},
+       With([](TReadOptions& o) { o.TimeFormat = "%Y%m%d"; })},
+      {"a decimal fraction of the minute", "t,v\n2024-01-01T12:30.5,1\n", {"v"}, {Day(2024, 1, 1, 12, 30, 30)}, {{1}}},
+      {"infinity", "t,a\n1,inf\n", {"a"}, {1}, {{NaN}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TRecording r = ReadRecordingText(c.Text, "good.csv", c.Options);
+    EXPECT_EQ(r.Names, c.Names);
+    EXPECT_TRUE(SameValues(r.Time, c.Time));
+    ASSERT_EQ(r.Values.size(), c.Values.size());
+    for (std::size_t i = 0; i < c.Values.size(); ++i) EXPECT_TRUE(SameSamples(r.Values[i], c.Values[i])) << i;
+    EXPECT_EQ(r.LeftOut, c.LeftOut);
+  }
+}
+
+TEST(RecordingReader, RefusesWhatNoFormReadsWithThePlace) {
+  const std::string wide = "t" + [] {
+    std::string cells;
+    for (int i = 0; i < 5000; ++i) cells += ",x";
+    return cells;
+  }() + "\n1,2\n";
+  const TBad cases[] = {
+      {"an invalid date in the first row is data, not a header", "2024-02-30T00:00:00,10,20\n",
+       "bad.csv:1:1: expected an ISO 8601 date or date-time, found \"2024-02-30T00:00:00\""},
+      {"the hour 24 in the first row", "2024-01-01T24:00,10\n",
+       "bad.csv:1:1: expected an ISO 8601 date or date-time, found \"2024-01-01T24:00\""},
+      {"a stray word among numbers", "t,a\n1,2\n2,rain\n", "bad.csv:3:2: expected a number, found \"rain\""},
+      {"a word first among numbers", "t,a\n1,rain\n2,2\n", "bad.csv:2:2: expected a number, found \"rain\""},
+      {"another form further down", "t;a\n15.03.2024;1\n2024-03-16;2\n",
+       "bad.csv:3:1: expected a date or date-time of the form %d.%m.%Y, found \"2024-03-16\""},
+      {"too many columns", wide,
+       "bad.csv:1:4098: expected at most 4097 columns (a time and 4096 values), found more"},
+      {"text after a closing quote on a later line names the cell's line", "t,a\n1,\"2\n\n3\"x\n",
+       "bad.csv:2:2: expected a delimiter after the closing quote, found \"x\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ExpectRefused([&] { ReadRecordingText(c.Text, "bad.csv"); }, c.Message);
+  }
+  TReadOptions options;
+  options.TimeColumn = "zz";
+  ExpectRefused([&] { ReadRecordingText("a,b\n1,2\n", "bad.csv", options); },
+                "bad.csv: no column \"zz\" to take the time from: expected a name of the header or a number from 1 to 2");
+}
+
+// Times with an offset are instants, shown in the machine's zone when asked;
+// times without one stay as written.
+TEST(RecordingReader, ShowsInstantsInTheLocalZone) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  TReadOptions local;
+  local.LocalTime = true;
+  const TRecording summer = ReadRecordingText("t,v\n2024-07-01T12:00:00Z,1\n2024-12-01T12:00:00+01:00,2\n", "z.csv", local);
+  const TRecording utc = ReadRecordingText("t,v\n2024-07-01T12:00:00Z,1\n", "z.csv");
+  const TRecording written = ReadRecordingText("t,v\n2024-07-01T12:00:00,1\n", "z.csv", local);
+  // An instant at the calendar's end is past it in a zone east of UTC.
+  ExpectRefused([&] { ReadRecordingText("t,v\n9999-12-31T23:30:00Z,1\n", "z.csv", local); },
+                "z.csv:2:1: expected a time within the years 0001 to 9999 in local time, found "
+                "\"9999-12-31T23:30:00Z\"");
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  EXPECT_TRUE(summer.Instants && summer.LocalTime);
+  EXPECT_TRUE(SameValues(summer.Time, {Day(2024, 7, 1, 14), Day(2024, 12, 1, 12)}));
+  EXPECT_TRUE(utc.Instants && !utc.LocalTime);
+  EXPECT_EQ(utc.Time, std::vector<double>{Day(2024, 7, 1, 12)});
+  EXPECT_FALSE(written.Instants || written.LocalTime);
+  EXPECT_EQ(written.Time, std::vector<double>{Day(2024, 7, 1, 12)});
+}
+
+// A line without an end, or binary bytes, are refused from the first piece
+// read, however long the text is.
+TEST(RecordingReader, RefusesLongTextsFromTheirFirstPiece) {
+  const struct {
+    std::string Text, Message;
+  } cases[] = {
+      {"t,v\n" + std::string(64 << 20, '7'), "big.csv:2:1: expected a line of at most 1 MiB, found a longer one"},
+      {std::string(64 << 20, '\0'), "big.csv:1:1: expected text, found a zero byte (a binary file?)"},
+  };
+  for (const auto& c : cases) {
+    double read = 0;
+    TReadOptions options;
+    options.Progress = [&](double part) {
+      read = part;
+      return true;
+    };
+    ExpectRefused([&] { ReadRecordingText(c.Text, "big.csv", options); }, c.Message);
+    EXPECT_LT(read, 0.5);
   }
 }
 
@@ -260,6 +438,73 @@ TEST(RecordingReader, ReadsLongTextsInPartsAsInOne) {
   EXPECT_THROW(ReadRecordingText(text, "long.csv", parts), ERecordingCancelled);
 }
 
+// What a read gives, for comparing reads: its refusal, or its rows.
+std::string Outcome(const std::string& text, unsigned threads) {
+  TReadOptions options;
+  options.Threads = threads;
+  try {
+    const TRecording r = ReadRecordingText(text, "long.csv", options);
+    std::string rows = std::to_string(r.Time.size()) + " rows";
+    for (std::size_t i = 0; i < r.Time.size(); i += 997) rows += " " + std::to_string(r.Time[i]);
+    for (const auto& column : r.Values)
+      for (std::size_t i = 0; i < column.size(); i += 997) rows += " " + std::to_string(column[i]);
+    return rows;
+  } catch (const ERecordingError& e) {
+    return e.what();
+  }
+}
+
+// The first refusal and the rows read do not depend on how many threads
+// read: not with quoted cells that hold line ends across the points where
+// the text is split, nor with faults put in at random.
+TEST(RecordingReader, ReadsTheSameWithAnyNumberOfThreads) {
+  std::string text = "time,a,note\n";
+  for (int i = 0; text.size() < (5u << 19); ++i) {
+    text += std::to_string(i) + "," + std::to_string(i % 977) + ".5,";
+    // Every 50th row has a note of three lines.
+    text += i % 50 == 0 ? "\"a note\n\nof three lines\"\n" : "ok\n";
+  }
+  const std::string one = Outcome(text, 1);
+  EXPECT_EQ(one.substr(0, one.find(' ')), "167363");
+  for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(Outcome(text, threads), one) << threads;
+
+  std::mt19937 random(7);
+  for (int round = 0; round < 8; ++round) {
+    std::string mutated = text;
+    for (int k = 0; k < 3; ++k) {
+      std::size_t at = mutated.size() / 3 + random() % (mutated.size() * 2 / 3);
+      if (k == 0) at = mutated.find(',', at) + 1;  // a quote that opens a cell
+      static constexpr char kBytes[] = {'"', '"', '\n', ',', 'x'};
+      mutated.insert(at, 1, kBytes[k == 0 ? 0 : random() % 5]);
+    }
+    const std::string expected = Outcome(mutated, 1);
+    for (const unsigned threads : {2u, 8u}) EXPECT_EQ(Outcome(mutated, threads), expected) << round << " " << threads;
+  }
+}
+
+// A text longer than the pieces it is read in: rows, comments and quoted
+// cells with line ends cut off by the end of a piece are read whole.
+TEST(RecordingReader, ReadsRowsAcrossThePiecesOfALongText) {
+  std::string text = "time,a,note,b\n";
+  std::int64_t rows = 0;
+  const auto fill = [&](std::size_t size) {
+    while (text.size() < size) text += std::to_string(rows++) + ",1.25,ok,2.5\n";
+  };
+  fill((16u << 20) - 200);
+  text += std::to_string(rows++) + ",7,\"a note of\n" + std::string(300, '\n') + "lines\",3\n";
+  fill((24u << 20) - 50);
+  text += "# a comment that the end of the second piece cuts off" + std::string(200, '.') + "\n";
+  fill(26u << 20);
+  for (const unsigned threads : {1u, 2u}) {
+    TReadOptions options;
+    options.Threads = threads;
+    const TRecording r = ReadRecordingText(text, "long.csv", options);
+    ASSERT_EQ(r.Time.size(), static_cast<std::size_t>(rows));
+    for (std::int64_t i = 0; i < rows; ++i) ASSERT_EQ(r.Time[i], static_cast<double>(i)) << i;
+    EXPECT_EQ(std::count(r.Values[1].begin(), r.Values[1].end(), 3.0), 1);
+  }
+}
+
 class RecordingFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -307,14 +552,18 @@ TEST_F(RecordingFile, NamesTheSystemsReasonForFilesItCannotRead) {
   const std::string missing = (FDir / "missing.csv").string();
   const std::string dir = FDir.string();
   const std::string secret = Write("secret.csv", "1,2\n");
+  // Opening a named pipe for reading would wait for a writer.
+  const std::string fifo = (FDir / "pipe.csv").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   chmod(secret.c_str(), 0);
   struct TCase {
     std::string Path, Message;
   };
   std::vector<TCase> cases = {
       {missing, missing + ": cannot open: No such file or directory"},
-      {dir, dir + ": cannot read: Is a directory"},
-      {"/dev/null", "/dev/null: cannot read: not a regular file"},
+      {dir, dir + ": not a regular file"},
+      {"/dev/null", "/dev/null: not a regular file"},
+      {fifo, fifo + ": not a regular file"},
   };
   // Root reads a file whatever its permissions say.
   if (access(secret.c_str(), R_OK) != 0) cases.push_back({secret, secret + ": cannot open: Permission denied"});

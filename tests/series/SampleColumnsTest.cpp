@@ -1,15 +1,18 @@
-// The sample columns: the index they keep while growing, and what bad input
-// does to them.
+// The sample columns: the index they keep while growing, the room they take,
+// moving them, and what bad input does to them.
 
 #include "chart/series/SampleColumns.h"
 #include "chart/series/ValueColumn.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace plotix;
@@ -140,6 +143,91 @@ TEST(ValueColumn, ReservedPiecesAndSingleSegmentsHoldTheValuesInOrder) {
   column.Truncate(1);
   column.Reserve(n);
   EXPECT_EQ(column.Capacity(), 11 * TValueColumn::SegmentSize) << "the room stays";
+}
+
+// A column of a few values holds room for a few: its first segment starts
+// small and doubles up to a whole segment, after which whole segments follow,
+// and every value stays in place on the way.
+TEST(ValueColumn, AShortColumnTakesLittleRoomAndGrowsIntoWholeSegments) {
+  TValueColumn reserved;
+  reserved.Reserve(2);
+  EXPECT_EQ(reserved.Capacity(), 2u);
+
+  TValueColumn column;
+  const std::size_t n = 3 * TValueColumn::SegmentSize + 5;
+  std::vector<std::size_t> capacities;
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    column.Push(static_cast<double>(i));
+    if (!capacities.empty() && capacities.back() == column.Capacity()) continue;
+    capacities.push_back(column.Capacity());
+    for (std::size_t k = 0; k <= i; ++k) wrong += column[k] != static_cast<double>(k);
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_LE(capacities.front(), 8u);
+  for (std::size_t k = 1; k < capacities.size(); ++k) {
+    const std::size_t before = capacities[k - 1];
+    EXPECT_EQ(capacities[k], before < TValueColumn::SegmentSize
+                                 ? std::min(2 * before, TValueColumn::SegmentSize)
+                                 : before + TValueColumn::SegmentSize);
+  }
+  EXPECT_EQ(capacities.back(), 4 * TValueColumn::SegmentSize);
+  // The first segment is one piece, as the reduction reads it.
+  const double* first = column.At(0);
+  for (std::size_t k = 0; k < TValueColumn::SegmentSize; ++k)
+    wrong += first[k] != static_cast<double>(k);
+  EXPECT_EQ(wrong, 0u);
+}
+
+// A series of two samples costs its two columns' 32 bytes beside the object.
+TEST(SampleColumns, TwoSamplesTakeTwoSamplesOfRoom) {
+  TSampleColumns s;
+  s.Assign(std::vector<double>{1, 2}, std::vector<double>{3, 4});
+  EXPECT_EQ(s.MemoryBytes(), sizeof(TSampleColumns) + 4 * sizeof(double));
+  s.Append(3, 5);
+  EXPECT_EQ(s.Count(), 3u);
+  EXPECT_EQ(s.Y(2), 5);
+}
+
+// Columns move without a copy, their index and sortedness with them. The
+// columns moved from are empty, without room, and fill again like new ones;
+// both ends of a move get a new generation.
+TEST(SampleColumns, MovingTakesSamplesIndexAndRoom) {
+  const TColumns c = RandomColumns(100000 + 37, 41);
+  TSampleColumns reference, source;
+  for (TSampleColumns* s : {&reference, &source}) {
+    s->Assign(c.X, c.Y);
+    s->Append(-1, 0);  // backwards
+  }
+  const double* values = source.YColumn().At(0);
+  const std::uint64_t sourceGeneration = source.Generation();
+
+  TSampleColumns moved(std::move(source));
+  TSampleColumns target;
+  target.Append(1, 2);
+  const std::uint64_t targetGeneration = target.Generation();
+  const std::uint64_t movedGeneration = moved.Generation();
+  target = std::move(moved);
+  EXPECT_EQ(target.YColumn().At(0), values);
+  EXPECT_TRUE(SameIndex(target, reference));
+  EXPECT_EQ(target.Count(), reference.Count());
+  EXPECT_FALSE(target.SortedX());
+  EXPECT_EQ(target.Y(4321), c.Y[4321]);
+  const std::uint64_t generations[] = {sourceGeneration, targetGeneration, movedGeneration,
+                                       target.Generation(), moved.Generation(),
+                                       source.Generation()};
+  for (std::size_t i = 0; i < std::size(generations); ++i)
+    for (std::size_t j = i + 1; j < std::size(generations); ++j)
+      EXPECT_NE(generations[i], generations[j]) << i << " " << j;
+
+  for (TSampleColumns* emptied : {&source, &moved}) {
+    EXPECT_EQ(emptied->Count(), 0u);
+    EXPECT_EQ(emptied->MemoryBytes(), sizeof(TSampleColumns));
+    EXPECT_TRUE(emptied->SortedX());
+    emptied->Append(c.X, c.Y);
+    EXPECT_TRUE(emptied->SortedX());
+    EXPECT_EQ(emptied->Y(4321), c.Y[4321]);
+  }
 }
 
 TEST(SampleColumns, NextFiniteSkipsRunsOfGaps) {
