@@ -3,12 +3,14 @@
 #include <fast_float/fast_float.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <new>
 #include <stop_token>
 #include <system_error>
@@ -283,6 +285,8 @@ class TRecordingReader {
   }
   void ReadPiece(const char* begin, const char* end, bool final);
   std::vector<TPart> Split(const char* begin, const char* end) const;
+  using TClock = std::chrono::steady_clock;
+  void Balance(TClock::time_point start, TClock::time_point done, const std::vector<TPart>& parts);
   void ReadParts(const std::vector<TPart>& parts);
   void ReserveByFirstPiece();
   std::size_t ExpectedRows(std::size_t bytes) const {
@@ -304,6 +308,11 @@ class TRecordingReader {
   std::unique_ptr<TRowReader> FRows;
   std::unique_ptr<TColumns> FColumns;
   std::vector<std::unique_ptr<TColumns>> FPartColumns;
+  // The part of a piece this thread reads itself, which also reads the text
+  // and gathers the rows: smaller than the others' by as much as that takes.
+  double FShare = 0.5;
+  // When the threads last ended reading a piece.
+  std::optional<TClock::time_point> FLastJoined;
 };
 
 // Tops the buffer up from the source, a MiB at a time, so that a cancel is
@@ -339,9 +348,12 @@ std::vector<TPart> TRecordingReader::Split(const char* begin, const char* end) c
   const std::size_t count = std::min<std::size_t>(FThreads, size / kPartBytes);
   std::vector<TPart> parts;
   if (count < 2) return parts;
+  // This thread's part is FShare of the piece, the others share the rest.
+  const double share = std::min(FShare, 1.0 / static_cast<double>(count));
+  const auto first = static_cast<std::size_t>(static_cast<double>(size) * share);
   const char* from = begin;
   for (std::size_t k = 1; k < count; ++k) {
-    const char* target = begin + size / count * k;
+    const char* target = begin + first + (size - first) / (count - 1) * (k - 1);
     if (target < from) continue;
     const auto lineEnd = static_cast<const char*>(std::memchr(target, '\n', end - target));
     if (!lineEnd || lineEnd + 1 == end) break;
@@ -350,6 +362,24 @@ std::vector<TPart> TRecordingReader::Split(const char* begin, const char* end) c
   }
   parts.push_back({from, end});
   return parts;
+}
+
+// Sets this thread's share of the next piece so that its part and what it
+// does besides (gathering the rows and reading the text: the time from the
+// end of the last piece's parts to the start of this one's) take as long as
+// the others' parts, going by the pace of this piece.
+void TRecordingReader::Balance(TClock::time_point start, TClock::time_point done, const std::vector<TPart>& parts) {
+  if (!FLastJoined) return;
+  const double mine = std::chrono::duration<double>(done - start).count();
+  const double besides = std::chrono::duration<double>(start - *FLastJoined).count();
+  const double bytes = static_cast<double>(parts[0].End - parts[0].Begin);
+  const double total = static_cast<double>(parts.back().End - parts[0].Begin);
+  if (!(mine > 0) || !(bytes > 0)) return;
+  // Seconds for the whole piece at this thread's pace.
+  const double piece = mine * total / bytes;
+  const double n = static_cast<double>(parts.size());
+  const double wanted = (piece - (n - 1) * besides) / (n * piece);
+  FShare = std::clamp(0.5 * FShare + 0.5 * wanted, 0.05, 1.0 / n);
 }
 
 // Reads the first part here and the others on threads of their own, then
@@ -387,8 +417,12 @@ void TRecordingReader::ReadParts(const std::vector<TPart>& parts) {
           failures[k] = std::current_exception();
         }
       });
+    const auto start = TClock::now();
     rows.ReadRows(*FColumns, parts[0].End, progress);
+    const auto done = TClock::now();
     for (auto& thread : threads) thread.join();
+    Balance(start, done, parts);
+    FLastJoined = TClock::now();
   }
   for (std::size_t k = 1; k < n; ++k) {
     const TPart& part = parts[k];
