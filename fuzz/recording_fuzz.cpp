@@ -77,6 +77,7 @@ std::optional<TOutcome> Read(std::string_view text, const TReadOptions& options)
   } catch (const ERecordingError& e) {
     const std::string_view message = e.what();
     if (message.substr(0, kName.size() + 1) != kName + ":") std::abort();
+    if (!IsUtf8(message)) std::abort();
     return std::string(message);
   } catch (const ERecordingCancelled&) {
     return std::nullopt;

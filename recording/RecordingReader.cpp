@@ -171,7 +171,8 @@ void TRowReader::ReadRow(TColumns& out) {
         const auto fraction = FShape.TimeOfDayForm->Parse(Trimmed(cell.Text));
         if (!fraction)
           Fail(cell.Line, c,
-               "expected a time of day of the form " + FShape.TimeOfDayForm->Describe() + ", found " + Quoted(cell.Text));
+               "expected a time of day of the form " + Unquoted(Quoted(FShape.TimeOfDayForm->Describe())) +
+                   ", found " + Quoted(cell.Text));
         time += *fraction;
         break;
       }
@@ -238,11 +239,12 @@ double TRowReader::ParseTime(const TCell& cell, int column) {
     bool instant = false;
     const auto day = FShape.Form->IsIso() ? ParseIsoDateTime(s, nullptr, &FMemo, &instant)
                                           : FShape.Form->Parse(s, &instant);
-    if (!day)
-      Fail(cell.Line, column,
-           (FShape.Form->IsIso() ? std::string("expected an ISO 8601 date or date-time")
-                                 : "expected a date or date-time of the form " + FShape.Form->Describe()) +
-               ", found " + Quoted(cell.Text));
+    if (!day) {
+      const std::string expected = FShape.Form->IsIso() ? "an ISO 8601 date or date-time"
+                                                        : "a date or date-time of the form " +
+                                                              Unquoted(Quoted(FShape.Form->Describe()));
+      Fail(cell.Line, column, "expected " + expected + ", found " + Quoted(cell.Text));
+    }
     return Instant(*day, instant, cell.Text, cell.Line, column);
   }
   const auto v = ParseNumber(s, false);
