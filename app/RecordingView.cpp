@@ -1,5 +1,6 @@
 #include "app/RecordingView.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <span>
@@ -47,6 +48,8 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
   for (std::size_t c = 0; c < columns; ++c) {
     std::vector<double>& values = recording.Values[c];
     TSampleColumns samples;
+    const auto missing = std::count_if(values.begin(), values.end(), IsMissingSample);
+    samples.Reserve(rows - static_cast<std::size_t>(missing));
     // Runs of samples between missing ones, a part at a time.
     for (std::size_t i = 0; i < rows;) {
       const std::size_t stop = std::min(rows, i + ProgressSamples);

@@ -157,15 +157,19 @@ void TSampleColumns::Append(std::span<const double> x, std::span<const double> y
 void TSampleColumns::Assign(std::span<const double> x, std::span<const double> y) {
   Check(x.size(), y.size());
   Clear();
-  FX.Reserve(x.size());
-  FY.Reserve(y.size());
+  Reserve(x.size());
+  AppendUnchecked(x, y);
+}
+
+void TSampleColumns::Reserve(std::size_t count) {
+  FX.Reserve(count);
+  FY.Reserve(count);
   std::size_t k = 0;
-  for (std::size_t blocks = x.size() / BlockSize; blocks > 0; blocks /= 2, ++k) {
+  for (std::size_t blocks = count / BlockSize; blocks > 0; blocks /= 2, ++k) {
     TLevel& level = k < FLevels.size() ? FLevels[k] : FLevels.emplace_back();
     level.Blocks.reserve(blocks);
     level.Gaps.reserve((blocks + 63) / 64);
   }
-  AppendUnchecked(x, y);
 }
 
 void TSampleColumns::AppendUnchecked(std::span<const double> x, std::span<const double> y) {

@@ -69,6 +69,9 @@ class TSampleColumns {
   // Mismatched lengths throw std::invalid_argument and change nothing.
   void Append(std::span<const double> x, std::span<const double> y);
   void Assign(std::span<const double> x, std::span<const double> y);
+  // Room for `count` samples in all, index included, so that appending up to
+  // them allocates nothing more; throws std::bad_alloc when memory runs out.
+  void Reserve(std::size_t count);
   void Clear();
   std::size_t Count() const { return FX.Size(); }
   double X(std::size_t i) const { return FX[i]; }
