@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -50,7 +51,7 @@ TRecordingLoader::TRecordingLoader(QWidget* window, std::string path, TReadOptio
   FTimer->start(PollMs);
   // The worker holds only what it shares with the loader, so that it may
   // outlive it.
-  std::thread([shared = FShared, path = FPath, options = std::move(options)]() mutable {
+  auto work = [shared = FShared, path = FPath, options = std::move(options)]() mutable {
     const auto report = [&shared](double fraction) {
       shared->Fraction = fraction;
       return !shared->Cancel;
@@ -69,7 +70,13 @@ TRecordingLoader::TRecordingLoader(QWidget* window, std::string path, TReadOptio
       shared->Error = e.what();
     }
     shared->Finished = true;
-  }).detach();
+  };
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (const std::system_error& e) {
+    FShared->Error = FPath + ": cannot start reading it: " + e.what();
+    FShared->Finished = true;
+  }
 }
 
 TRecordingLoader::~TRecordingLoader() { FShared->Cancel = true; }
