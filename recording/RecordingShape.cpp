@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "recording/CellReader.h"
@@ -130,13 +131,15 @@ TSeen Classify(const std::vector<TSampleCell>& cells, bool decimalComma) {
 std::optional<TTimeForm> DetectForm(const std::vector<TSampleCell>& cells, TDateFieldOrder order,
                                     std::string& unreadable) {
   std::vector<std::string_view> texts;
-  std::optional<TTimeForm> form;
-  for (const TSampleCell& cell : cells) {
-    texts.push_back(cell.Text);
-    auto longer = TTimeForm::Detect(texts, order);
-    if (!longer) break;
-    form = std::move(longer);
-  }
+  for (const TSampleCell& cell : cells) texts.push_back(cell.Text);
+  // Mostly one form reads them all; else the run is found a cell at a time.
+  std::optional<TTimeForm> form = TTimeForm::Detect(texts, order);
+  if (!form)
+    for (std::size_t n = 1; n < texts.size(); ++n) {
+      auto longer = TTimeForm::Detect(std::span(texts).first(n), order);
+      if (!longer) break;
+      form = std::move(longer);
+    }
   if (!form) {
     const std::string& first = cells[0].Text;
     const bool iso = first.size() >= 5 && first[4] == '-' &&
