@@ -264,6 +264,12 @@ TRecordingShape FindRecordingShape(const char* begin, const char* end, bool fina
       if (seen[c] == TSeen::Dates) time = c;
     if (!time) time = 0;
   }
+  // The first column that reads as dates; failing that, the first that looks
+  // like dates, whose cells are then refused with their place.
+  for (std::size_t c = 0; c < columns && !time; ++c) {
+    const std::string_view first = seen[c] == TSeen::Dates ? samples[c].front().Text : std::string_view();
+    if (!first.empty() && TTimeForm::Detect(std::span(&first, 1), options.DateOrder)) time = c;
+  }
   for (std::size_t c = 0; c < columns && !time; ++c)
     if (seen[c] == TSeen::Dates) time = c;
   for (std::size_t c = 0; c < columns && !time; ++c)
