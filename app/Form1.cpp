@@ -8,8 +8,12 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QKeyEvent>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QUrl>
 #include <QPalette>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -21,7 +25,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/ChartMenu.h"
 #include "app/Form1Settings.h"
+#include "app/PictureFile.h"
 #include "app/RecordingView.h"
 #include "chart/base/Primitives.h"
 #include "chart/plot/Plotix.h"
@@ -182,11 +188,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setWindowTitle(FCaption);
   setAcceptDrops(true);
   // Wherever the focus is in the window.
-  auto* open = new QAction(this);
-  open->setShortcut(QKeySequence::Open);
-  addAction(open);
-  connect(open, &QAction::triggered, this,
-          [this] { CallGuarded(this, [this] { AskForRecording(); }); });
+  FOpenAction = new QAction("Open...", this);
+  FOpenAction->setShortcut(QKeySequence::Open);
+  addAction(FOpenAction);
+  connect(FOpenAction, &QAction::triggered, this,
+          [this] { CallGuarded(this, [this] { AskForRecordings(false); }); });
+  FAddAction = new QAction("Add...", this);
+  FAddAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  addAction(FAddAction);
+  connect(FAddAction, &QAction::triggered, this,
+          [this] { CallGuarded(this, [this] { AskForRecordings(true); }); });
   move(window.at("Left").get<int>(), window.at("Top").get<int>());
   FDesignedClient = {window.at("ClientWidth").get<int>(), window.at("ClientHeight").get<int>()};
   resize(FDesignedClient.X, FDesignedClient.Y);
@@ -244,6 +255,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   chart->Loaded();
   chart->SetWheelZoom(true);
+  FView = std::make_unique<TRecordingView>(*chart);
   for (int layer = 1; layer <= TCustomPlotix::LayerCount; ++layer)
     FStoredView.push_back(LayerViewOf(*chart, layer));
   const TRect chartBounds = BoundsOf(*chart);
@@ -252,6 +264,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   FPlotix1Widget->lower();
   FChildren.insert(FChildren.begin(), {FPlotix1Widget, {}, chartBounds});
   AlignControls();
+  FPlotix1Widget->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FPlotix1Widget, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    CallGuarded(this, [this, at] {
+      if (std::unique_ptr<QMenu> menu = ChartMenu(at.x(), at.y()))
+        menu->exec(FPlotix1Widget->mapToGlobal(at));
+    });
+  });
 
   connect(RadioButton1, &QRadioButton::clicked, this,
           [this] { CallGuarded(this, [this] { RadioButton1Click(RadioButton1); }); });
@@ -289,38 +308,89 @@ void TForm1::RadioButton2Click(QObject*) { Plotix1->SetMouseAction(maZoomDrag); 
 
 // ---- Recordings ----
 
-void TForm1::OpenRecording(const std::string& path) {
+void TForm1::OpenRecordings(const std::vector<std::string>& paths, bool add) {
+  if (paths.empty()) return;
   // The newer request wins: the read under way is cancelled and dropped.
   delete FLoader.data();
   FLoader = new TRecordingLoader(
-      this, path, FReadOptions,
-      [this, path](TPreparedRecording&& recording) {
-        FTimeZone = recording.TimeZone;
-        ShowRecording(*Plotix1, std::move(recording));
-        setWindowTitle(QString::fromStdString(RecordingTitle(path, FCaption.toStdString())));
-        RestartViewHistory();
+      this, paths, FReadOptions,
+      [this, add](std::vector<TPreparedRecording>&& recordings) {
+        return ShowRecordings(std::move(recordings), add);
       },
       ProgressQuietMs);
 }
 
-void TForm1::AskForRecording() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, "Open a recording", QString(), "Recordings (*.csv *.tsv *.txt);;All files (*)",
-      nullptr, QFileDialog::DontUseNativeDialog);
-  if (!path.isEmpty()) OpenRecording(path.toStdString());
+std::vector<std::string> TForm1::ShowRecordings(std::vector<TPreparedRecording>&& recordings,
+                                                bool add) {
+  std::vector<std::string> refused = FView->Show(std::move(recordings), add && !FView->Empty());
+  if (!FRightColumns.empty()) {
+    for (const std::string& name : FView->PutOnRight(FRightColumns))
+      refused.push_back("--right: no column is named \"" + name + "\"");
+    FRightColumns.clear();
+  }
+  setWindowTitle(QString::fromStdString(RecordingTitle(FView->Files(), FCaption.toStdString())));
+  RestartViewHistory();
+  return refused;
 }
 
+void TForm1::AskForRecordings(bool add) {
+  const QStringList paths = QFileDialog::getOpenFileNames(
+      this, add ? "Add recordings" : "Open recordings", QString(),
+      "Recordings (*.csv *.tsv *.txt);;All files (*)", nullptr, QFileDialog::DontUseNativeDialog);
+  std::vector<std::string> files;
+  for (const QString& path : paths) files.push_back(path.toStdString());
+  OpenRecordings(files, add);
+}
+
+std::unique_ptr<QMenu> TForm1::ChartMenu(int, int) {
+  if (FView->Empty()) return nullptr;
+  TChartMenuActions actions;
+  actions.Open = FOpenAction;
+  actions.Add = FAddAction;
+  actions.ToggleLanes = [this] { ToggleLanes(); };
+  actions.ShowWholeData = [this] { ChangeView([this] { return ShowWholeData(); }); };
+  actions.SavePicture = [this] {
+    const QString path = QFileDialog::getSaveFileName(
+        this, "Save picture", QString(), "Pictures (*.png *.jpg *.jpeg *.bmp)", nullptr,
+        QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty()) SavePicture(path.toStdString());
+  };
+  return BuildChartMenu(*FView, actions);
+}
+
+void TForm1::ToggleLanes() {
+  if (FView->Empty()) return;
+  FView->SetLanes(!FView->Lanes());
+}
+
+void TForm1::SavePicture(const std::string& path) {
+  if (const auto error = plotix::SavePicture(grab().toImage(), path))
+    QMessageBox::critical(this, QApplication::applicationDisplayName(),
+                          QString::fromStdString("cannot write the picture to \"" + path +
+                                                 "\": " + *error));
+}
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData& data) {
+  std::vector<std::string> files;
+  if (data.hasUrls())
+    for (const QUrl& url : data.urls())
+      if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  return files;
+}
+
+}  // namespace
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  const QMimeData* data = event->mimeData();
-  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile())
-    event->acceptProposedAction();
+  if (!LocalFiles(*event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QMimeData* data = event->mimeData();
-  if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().front().isLocalFile()) return;
+  const std::vector<std::string> files = LocalFiles(*event->mimeData());
+  if (files.empty()) return;
   event->acceptProposedAction();
-  OpenRecording(data->urls().front().toLocalFile().toStdString());
+  OpenRecordings(files);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -349,6 +419,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
     case Qt::Key_Minus:
+    case Qt::Key_L:
       // Arrow keys no longer move between the radio buttons: they pan.
       FForwardingKey = true;
       event->accept();
@@ -402,6 +473,11 @@ void TForm1::Plotix1KeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
 }
 
 void TForm1::Plotix1KeyPress(TObject*, char& Key) {
+  if ((Key == 'l' || Key == 'L') && !FView->Empty()) {
+    ToggleLanes();
+    Key = 0;
+    return;
+  }
   if (Key != '+' && Key != '=' && Key != '-') return;
   const double f = Key == '-' ? 1 / TCustomPlotix::WheelZoomFactor : TCustomPlotix::WheelZoomFactor;
   ChangeView([this, f] {
@@ -451,10 +527,15 @@ bool TForm1::ChangeView(const std::function<bool()>& change, bool record) {
   return true;
 }
 
-// Every layer the mouse acts on goes back to its stored ranges, and a layer
-// that holds series is then fitted to them.
+// The recordings shown fill the chart; without them every layer the mouse
+// acts on goes back to its stored ranges, and a layer that holds series
+// (of a program's own) is then fitted to them.
 bool TForm1::ShowWholeData() {
   const TView before = CurrentView();
+  if (!FView->Empty()) {
+    FView->ShowWholeData();
+    return CurrentView() != before;
+  }
   const bool suspended = Plotix1->PaintSuspended();
   Plotix1->SetPaintSuspended(true);
   TView stored;
@@ -524,7 +605,7 @@ void TForm1::Plotix1MouseLeave(TObject*) { HideReadout(); }
 void TForm1::ShowReadout(double x, double y) {
   FPointerX = x;
   FPointerY = y;
-  const std::string text = ReadoutText(*Plotix1, x, y, FTimeZone);
+  const std::string text = ReadoutText(*Plotix1, x, y, FView->TimeZone());
   if (text.empty()) {
     HideReadout();
     return;

@@ -9,15 +9,20 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
 #include "app/RecordingLoader.h"
+#include "app/RecordingView.h"
 #include "app/ViewHistory.h"
 #include "platform/Align.h"
 #include "platform/Input.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QRadioButton;
 
 namespace plotix {
@@ -45,7 +50,8 @@ class TForm1 : public QWidget {
   void RadioButton2Click(QObject* Sender);
 
   // The chart's keys, wherever the focus is in the window: Escape cancels a
-  // band; Home shows the whole data; Alt+Left or Backspace and Alt+Right step
+  // band; Home shows the whole data; L shows the recordings in lanes or back
+  // over each other; Alt+Left or Backspace and Alt+Right step
   // back and forward through the views shown; the arrow keys pan by a tenth
   // of the chart area; + (or =) and - zoom about its centre. A key used sets
   // Key to 0.
@@ -64,12 +70,25 @@ class TForm1 : public QWidget {
   // file: the history of views starts afresh from what the chart shows.
   void RestartViewHistory();
 
-  // Reads a recording (CSV) while the window goes on painting, then shows it
-  // on the chart with the file's name in the title; an error is shown in a
-  // message box and leaves the chart as it was. Ctrl+O asks for a file, and
-  // a file dropped on the window opens too.
-  void OpenRecording(const std::string& path);
-  void AskForRecording();
+  // Reads recordings (CSV) while the window goes on painting, then shows
+  // them on the chart in place of what it showed, or beside it when `add`,
+  // with the first file's name in the title; errors are shown in a message
+  // box and leave the chart as it was. Ctrl+O asks for files to open,
+  // Ctrl+Shift+O for files to add, and files dropped on the window open.
+  void OpenRecordings(const std::vector<std::string>& paths, bool add = false);
+  void AskForRecordings(bool add);
+  // Shows recordings read, as a read ends; answers what could not be shown.
+  std::vector<std::string> ShowRecordings(std::vector<TPreparedRecording>&& recordings, bool add);
+  // The columns the first recordings shown put on the right axis (the
+  // command line's --right); names that name no column are told.
+  void SetRightColumns(std::vector<std::string> columns) { FRightColumns = std::move(columns); }
+  const TRecordingView& View() const { return *FView; }
+  TRecordingView& View() { return *FView; }
+  // The chart's context menu, once a recording is shown: built for a
+  // control pixel of the chart (for tests: the menu as it would pop up).
+  std::unique_ptr<QMenu> ChartMenu(int x, int y);
+  // Writes the window's picture to a file, in the format of its name.
+  void SavePicture(const std::string& path);
   // How recordings are read (the command line's options for them).
   void SetReadOptions(const TReadOptions& options) { FReadOptions = options; }
   // The read under way, if any (for tests); and how long a read goes without
@@ -110,6 +129,7 @@ class TForm1 : public QWidget {
   // view under the resting pointer.
   bool ChangeView(const std::function<bool()>& change, bool record = true);
   bool ShowWholeData();
+  void ToggleLanes();
   bool StepThroughHistory(bool back);
   void ShowReadout(double x, double y);
   void HideReadout();
@@ -118,9 +138,11 @@ class TForm1 : public QWidget {
   // The stored caption, which the title of an open file ends with.
   QString FCaption;
   TReadOptions FReadOptions;
-  // Where the shown recording's times are shown, for the read-out.
-  std::string FTimeZone;
+  std::unique_ptr<TRecordingView> FView;
+  std::vector<std::string> FRightColumns;
   QPointer<TRecordingLoader> FLoader;
+  QAction* FOpenAction = nullptr;
+  QAction* FAddAction = nullptr;
   std::vector<TChild> FChildren;
   TPoint FDesignedClient;
   // Every layer's ranges when the window was built, for Home without data.

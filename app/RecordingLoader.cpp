@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <exception>
-#include <optional>
+#include <algorithm>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -19,8 +19,8 @@ struct TRecordingLoader::TShared {
   std::atomic<bool> Finished{false};
   std::atomic<double> Fraction{0};
   // Written by the worker before Finished, read by the loader after it.
-  std::optional<TPreparedRecording> Result;
-  std::string Error;
+  std::vector<TPreparedRecording> Results;
+  std::vector<std::string> Errors;
 };
 
 namespace {
@@ -38,11 +38,11 @@ std::string LeftOutText(const std::string& path, const std::vector<std::string>&
 
 }  // namespace
 
-TRecordingLoader::TRecordingLoader(QWidget* window, std::string path, TReadOptions options,
-                                   TDone done, int quietMs)
+TRecordingLoader::TRecordingLoader(QWidget* window, std::vector<std::string> paths,
+                                   TReadOptions options, TDone done, int quietMs)
     : QObject(window),
       FWindow(window),
-      FPath(std::move(path)),
+      FPaths(std::move(paths)),
       FDone(std::move(done)),
       FShared(std::make_shared<TShared>()),
       FQuietPolls(quietMs / PollMs) {
@@ -51,30 +51,38 @@ TRecordingLoader::TRecordingLoader(QWidget* window, std::string path, TReadOptio
   FTimer->start(PollMs);
   // The worker holds only what it shares with the loader, so that it may
   // outlive it.
-  auto work = [shared = FShared, path = FPath, options = std::move(options)]() mutable {
-    const auto report = [&shared](double fraction) {
-      shared->Fraction = fraction;
-      return !shared->Cancel;
-    };
-    options.Progress = [&report, outer = std::move(options.Progress)](double fraction) {
-      return report(fraction * ReadingPart) && (!outer || outer(fraction));
-    };
-    try {
-      shared->Result = PrepareRecording(ReadRecording(path, options), [&report](double fraction) {
-        return report(ReadingPart + fraction * (1 - ReadingPart));
-      });
-    } catch (const ERecordingCancelled&) {
-    } catch (const std::bad_alloc&) {
-      shared->Error = path + ": not enough memory to read it";
-    } catch (const std::exception& e) {
-      shared->Error = e.what();
+  auto work = [shared = FShared, paths = FPaths, options = std::move(options)]() mutable {
+    const double files = static_cast<double>(std::max<std::size_t>(paths.size(), 1));
+    const auto outer = std::move(options.Progress);
+    for (std::size_t i = 0; i < paths.size() && !shared->Cancel; ++i) {
+      const std::string& path = paths[i];
+      const auto report = [&shared, i, files](double fraction) {
+        shared->Fraction = (static_cast<double>(i) + fraction) / files;
+        return !shared->Cancel;
+      };
+      options.Progress = [&report, &outer](double fraction) {
+        return report(fraction * ReadingPart) && (!outer || outer(fraction));
+      };
+      try {
+        TPreparedRecording prepared =
+            PrepareRecording(ReadRecording(path, options), [&report](double fraction) {
+              return report(ReadingPart + fraction * (1 - ReadingPart));
+            });
+        prepared.Path = path;
+        shared->Results.push_back(std::move(prepared));
+      } catch (const ERecordingCancelled&) {
+      } catch (const std::bad_alloc&) {
+        shared->Errors.push_back(path + ": not enough memory to read it");
+      } catch (const std::exception& e) {
+        shared->Errors.push_back(e.what());
+      }
     }
     shared->Finished = true;
   };
   try {
     std::thread(std::move(work)).detach();
   } catch (const std::system_error& e) {
-    FShared->Error = FPath + ": cannot start reading it: " + e.what();
+    FShared->Errors.push_back(FPaths.front() + ": cannot start reading it: " + e.what());
     FShared->Finished = true;
   }
 }
@@ -91,8 +99,8 @@ void TRecordingLoader::Poll() {
   }
   if (++FPolls < FQuietPolls) return;
   if (!FDialog) {
-    FDialog = new QProgressDialog(QString::fromStdString("Reading " + FPath), "Cancel", 0, 1000,
-                                  FWindow);
+    FDialog = new QProgressDialog(QString::fromStdString("Reading " + PathsText(FPaths)),
+                                  "Cancel", 0, 1000, FWindow);
     FDialog->setWindowModality(Qt::WindowModal);
     FDialog->setMinimumDuration(0);
     connect(FDialog, &QProgressDialog::canceled, this, [this] {
@@ -111,18 +119,24 @@ void TRecordingLoader::Finish() {
   // below may touch it after `done`, which may start another.
   deleteLater();
   if (FShared->Cancel) return;
-  if (FShared->Result) {
-    const std::vector<std::string> leftOut = FShared->Result->LeftOut;
-    const std::string path = FPath;
-    QWidget* window = FWindow;
-    FDone(std::move(*FShared->Result));
-    if (!leftOut.empty())
-      QMessageBox::information(window, QApplication::applicationDisplayName(),
-                               QString::fromStdString(LeftOutText(path, leftOut)));
-  } else if (!FShared->Error.empty()) {
-    QMessageBox::critical(FWindow, QApplication::applicationDisplayName(),
-                          QString::fromStdString(FShared->Error));
+  QWidget* window = FWindow;
+  std::vector<std::string> errors = std::move(FShared->Errors);
+  std::vector<std::string> notices;
+  for (const TPreparedRecording& recording : FShared->Results)
+    if (!recording.LeftOut.empty()) notices.push_back(LeftOutText(recording.Path, recording.LeftOut));
+  if (!FShared->Results.empty()) {
+    std::vector<std::string> refused = FDone(std::move(FShared->Results));
+    errors.insert(errors.end(), refused.begin(), refused.end());
   }
+  const auto join = [](const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& t : texts) text += (text.empty() ? "" : "\n\n") + t;
+    return QString::fromStdString(text);
+  };
+  if (!notices.empty())
+    QMessageBox::information(window, QApplication::applicationDisplayName(), join(notices));
+  if (!errors.empty())
+    QMessageBox::critical(window, QApplication::applicationDisplayName(), join(errors));
 }
 
 }  // namespace plotix

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/RecordingView.h"
 #include "recording/RecordingReader.h"
@@ -15,21 +16,23 @@ class QWidget;
 
 namespace plotix {
 
-// Reads one file and builds its series on a worker thread. A read that takes
-// longer than half a second shows a progress dialog over `window`, over the
-// whole work, whose Cancel stops it. When the work ends, in the window's
-// thread: a recording goes to `done`, and what the reader left out is told
-// in a message box; an error is shown in a message box; a cancelled read
+// Reads files, one after another, and builds their series on a worker
+// thread. A read that takes longer than half a second shows a progress dialog
+// over `window`, over the whole work, whose Cancel stops it. When the work
+// ends, in the window's thread: the recordings read go to `done` (when there
+// is one), then what the reader left out is told in a message box, and the
+// errors of the files that could not be read in another; a cancelled read
 // shows nothing. Either way what the window shows stays as it was unless
 // `done` changes it. The window's thread never waits for the worker: deleting
 // the loader (a newer read, the window closing) or Cancel lets it go at once,
 // and the worker ends on its own at its next look.
 class TRecordingLoader : public QObject {
  public:
-  using TDone = std::function<void(TPreparedRecording&&)>;
+  // Answers texts to tell besides, such as files it refused to show.
+  using TDone = std::function<std::vector<std::string>(std::vector<TPreparedRecording>&&)>;
   // `quietMs`: how long a read goes without a dialog.
-  TRecordingLoader(QWidget* window, std::string path, TReadOptions options, TDone done,
-                   int quietMs = 500);
+  TRecordingLoader(QWidget* window, std::vector<std::string> paths, TReadOptions options,
+                   TDone done, int quietMs = 500);
   ~TRecordingLoader() override;
 
   // Whether Cancel was pressed or the loader is going.
@@ -45,7 +48,7 @@ class TRecordingLoader : public QObject {
   void Finish();
 
   QWidget* FWindow;
-  std::string FPath;
+  std::vector<std::string> FPaths;
   TDone FDone;
   std::shared_ptr<TShared> FShared;
   QTimer* FTimer = nullptr;

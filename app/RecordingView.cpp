@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "app/AxisAssignment.h"
 #include "chart/plot/Plotix.h"
 
 namespace plotix {
@@ -27,6 +28,10 @@ constexpr std::array<TColor, 8> SeriesColors = {
 // Samples are taken in runs of at most this many, with a word of progress
 // between them.
 constexpr std::size_t ProgressSamples = std::size_t{1} << 20;
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 
 }  // namespace
 
@@ -67,25 +72,9 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
       i = stop;
     }
     std::vector<double>().swap(values);
-    prepared.Series.push_back({std::move(recording.Names[c]),
-                               SeriesColors[c % SeriesColors.size()], std::move(samples)});
+    prepared.Series.push_back({std::move(recording.Names[c]), std::move(samples)});
   }
   return prepared;
-}
-
-void ShowRecording(TCustomPlotix& chart, TPreparedRecording&& recording) {
-  chart.BeginUpdate();
-  chart.ClearSeries();
-  for (TPreparedRecording::TSeries& prepared : recording.Series) {
-    TDataSeries& series = chart.AddSeries(1);
-    series.SetName(std::move(prepared.Name));
-    series.SetColor(prepared.Color);
-    series.SetSamples(std::move(prepared.Samples));
-  }
-  chart.SetShowLegend(true);
-  chart.Scale1X()->SetLabelType(recording.DateTime ? ftDateTime : ftNum);
-  chart.FitToData(1);
-  chart.EndUpdate();
 }
 
 std::string TimeZoneNote(const TRecording& recording) {
@@ -93,8 +82,214 @@ std::string TimeZoneNote(const TRecording& recording) {
   return recording.LocalTime ? "local time, " + TLocalZone::Name() : "UTC";
 }
 
-std::string RecordingTitle(const std::string& path, const std::string& caption) {
-  return std::filesystem::path(path).filename().string() + " \u2014 " + caption;
+std::string PathsText(const std::vector<std::string>& paths) {
+  if (paths.empty()) return {};
+  return paths.size() > 1 ? paths.front() + " +" + std::to_string(paths.size() - 1) : paths.front();
+}
+
+std::string RecordingTitle(const std::vector<std::string>& paths, const std::string& caption) {
+  if (paths.empty()) return caption;
+  std::vector<std::string> names = paths;
+  names.front() = FileName(names.front());
+  return PathsText(names) + " \u2014 " + caption;
+}
+
+// ---- The view ----
+
+namespace {
+
+// Painting waits until the view is complete, and then paints once.
+class TOnePaint {
+ public:
+  explicit TOnePaint(TCustomPlotix& chart) : FChart(chart), FSaved(chart.PaintSuspended()) {
+    FChart.SetPaintSuspended(true);
+  }
+  ~TOnePaint() { FChart.SetPaintSuspended(FSaved); }
+  TOnePaint(const TOnePaint&) = delete;
+  TOnePaint& operator=(const TOnePaint&) = delete;
+
+ private:
+  TCustomPlotix& FChart;
+  bool FSaved;
+};
+
+constexpr int LeftLayer = 1, RightLayer = 2;
+
+}  // namespace
+
+std::vector<std::string> TRecordingView::Show(std::vector<TPreparedRecording>&& recordings,
+                                              bool add) {
+  std::vector<std::string> refused;
+  TOnePaint paint(FChart);
+  if (!add) {
+    FChart.ClearSeries();
+    FFiles.clear();
+    FShown.clear();
+  }
+  for (TPreparedRecording& recording : recordings) {
+    if (!FFiles.empty() && recording.DateTime != FDateTime) {
+      refused.push_back(recording.Path + ": its times are " +
+                        (recording.DateTime ? "dates" : "plain numbers") +
+                        ", those shown are " + (FDateTime ? "dates" : "plain numbers") +
+                        ": it cannot share their time axis");
+      continue;
+    }
+    if (FFiles.empty()) {
+      FDateTime = recording.DateTime;
+      FTimeZone = recording.TimeZone;
+    }
+    const std::size_t file = FFiles.size();
+    FFiles.push_back(recording.Path);
+    for (TPreparedRecording::TSeries& prepared : recording.Series) {
+      TDataSeries& series = FChart.AddSeries(LeftLayer);
+      series.SetColor(SeriesColors[FShown.size() % SeriesColors.size()]);
+      series.SetSamples(std::move(prepared.Samples));
+      FShown.push_back({file, std::move(prepared.Name)});
+    }
+  }
+  NameSeries();
+  ChooseAxes();
+  ApplyLayout();
+  ShowWholeData();
+  return refused;
+}
+
+void TRecordingView::NameSeries() {
+  for (std::size_t i = 0; i < FShown.size(); ++i) {
+    const TShown& shown = FShown[i];
+    FChart.Series(static_cast<int>(i))
+        .SetName(FFiles.size() > 1 ? FileName(FFiles[shown.File]) + ": " + shown.Column
+                                   : shown.Column);
+  }
+}
+
+void TRecordingView::ChooseAxes() {
+  std::vector<TValueExtent> extents(FShown.size());
+  for (std::size_t i = 0; i < extents.size(); ++i) {
+    double xl, xh;
+    TValueExtent& e = extents[i];
+    e.Valid = FChart.Series(static_cast<int>(i)).Samples().Extent(false, false, xl, xh, e.Low, e.High);
+  }
+  const std::vector<bool> right = SplitOverTwoAxes(extents);
+  for (std::size_t i = 0; i < right.size(); ++i)
+    FChart.Series(static_cast<int>(i)).SetLayer(right[i] ? RightLayer : LeftLayer);
+}
+
+std::vector<std::string> TRecordingView::PutOnRight(const std::vector<std::string>& names) {
+  std::vector<bool> named(names.size(), false);
+  std::vector<bool> right(FShown.size(), false);
+  for (std::size_t i = 0; i < FShown.size(); ++i) {
+    const std::string& full = FChart.Series(static_cast<int>(i)).Name();
+    for (std::size_t n = 0; n < names.size(); ++n)
+      if (names[n] == FShown[i].Column || names[n] == full) {
+        right[i] = true;
+        named[n] = true;
+      }
+  }
+  std::vector<std::string> unknown;
+  for (std::size_t n = 0; n < names.size(); ++n)
+    if (!named[n]) unknown.push_back(names[n]);
+  // All on the right reads as all on the left.
+  if (std::find(right.begin(), right.end(), false) == right.end()) right.assign(right.size(), false);
+  TOnePaint paint(FChart);
+  for (std::size_t i = 0; i < right.size(); ++i)
+    FChart.Series(static_cast<int>(i)).SetLayer(right[i] ? RightLayer : LeftLayer);
+  ApplyLayout();
+  FitValueAxes();
+  return unknown;
+}
+
+bool TRecordingView::OnRight(int series) const {
+  return series >= 0 && series < FChart.SeriesCount() &&
+         FChart.Series(series).Layer() == RightLayer;
+}
+
+bool TRecordingView::CanMoveToOtherAxis(int series) const {
+  if (series < 0 || series >= FChart.SeriesCount() || FLanes) return false;
+  if (OnRight(series)) return true;
+  int left = 0;
+  for (int i = 0; i < FChart.SeriesCount(); ++i) left += OnRight(i) ? 0 : 1;
+  return left > 1;
+}
+
+void TRecordingView::MoveToOtherAxis(int series) {
+  if (!CanMoveToOtherAxis(series)) return;
+  TOnePaint paint(FChart);
+  FChart.Series(series).SetLayer(OnRight(series) ? LeftLayer : RightLayer);
+  ApplyLayout();
+  FitValueAxes();
+}
+
+void TRecordingView::SetLanes(bool value) {
+  if (value == FLanes) return;
+  FLanes = value;
+  if (Empty()) return;
+  TOnePaint paint(FChart);
+  ApplyLayout();
+}
+
+std::vector<TDataSeries*> TRecordingView::SeriesOf(std::size_t file) const {
+  std::vector<TDataSeries*> series;
+  for (std::size_t i = 0; i < FShown.size(); ++i)
+    if (FShown[i].File == file) series.push_back(&FChart.Series(static_cast<int>(i)));
+  return series;
+}
+
+// Each value axis to its own series, the time axis as it is.
+void TRecordingView::FitValueAxes() {
+  for (const int layer : {LeftLayer, RightLayer}) {
+    const TScaleProps& x = *FChart.XScaleProps(layer);
+    const long double xLow = x.RangeLow(), xHigh = x.RangeHigh();
+    FChart.FitToData(layer);
+    const TScaleProps& y = *FChart.YScaleProps(layer);
+    FChart.SetLayerRanges(layer, xLow, y.RangeLow(), xHigh, y.RangeHigh());
+  }
+}
+
+void TRecordingView::ShowWholeData() {
+  if (FShown.empty()) return;
+  TOnePaint paint(FChart);
+  FChart.FitToData(LeftLayer);
+  FChart.FitToData(RightLayer);
+  // One time axis: both layers take the span of both.
+  const TScaleProps& x1 = *FChart.XScaleProps(LeftLayer);
+  const TScaleProps& x2 = *FChart.XScaleProps(RightLayer);
+  bool anyRight = false;
+  for (int i = 0; i < FChart.SeriesCount(); ++i)
+    anyRight = anyRight || (OnRight(i) && FChart.Series(i).Visible());
+  const long double low = anyRight ? std::min(x1.RangeLow(), x2.RangeLow()) : x1.RangeLow();
+  const long double high = anyRight ? std::max(x1.RangeHigh(), x2.RangeHigh()) : x1.RangeHigh();
+  for (const int layer : {LeftLayer, RightLayer}) {
+    const TScaleProps& y = *FChart.YScaleProps(layer);
+    FChart.SetLayerRanges(layer, low, y.RangeLow(), high, y.RangeHigh());
+  }
+}
+
+void TRecordingView::ApplyLayout() {
+  int left = 0, right = 0;
+  TColor leftColor = clBlack, rightColor = clBlack;
+  for (int i = 0; i < FChart.SeriesCount(); ++i) {
+    const bool onRight = OnRight(i);
+    (onRight ? right : left) += 1;
+    (onRight ? rightColor : leftColor) = FChart.Series(i).Color();
+  }
+  // The grid lies on the ticks of the left axis and the time axis.
+  FChart.SetGridDx(0);
+  FChart.SetGridDy(0);
+  TScalePropsHoriz& time = *FChart.Scale1X();
+  time.SetLabelType(FDateTime ? ftDateTime : ftNum);
+  if (!FDateTime) time.SetDecPlaces(-2);
+  TScalePropsVert& leftAxis = *FChart.Scale1Y();
+  TScalePropsVert& rightAxis = *FChart.Scale2Y();
+  leftAxis.SetColorScale(left == 1 ? leftColor : clBlack);
+  leftAxis.SetVisible(left > 0 && !FLanes);
+  rightAxis.SetScaleLocation(slRight);
+  rightAxis.SetScalePos(0);
+  rightAxis.SetMinTicks(leftAxis.MinTicks());
+  rightAxis.SetColorScale(right == 1 ? rightColor : clBlack);
+  rightAxis.SetVisible(right > 0 && !FLanes);
+  FChart.SetMarginRight(right > 0 && !FLanes ? 80 : 20);
+  FChart.SetShowLegend(true);
 }
 
 }  // namespace plotix

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "app/PictureFile.h"
 #include "app/RecordingInfo.h"
 #include "app/RecordingView.h"
 #include "chart/plot/Plotix.h"
@@ -35,10 +36,11 @@ namespace {
 constexpr const char* Usage =
     "usage: time-diagram [--screenshot OUT.png] [--size WIDTHxHEIGHT] [--info] [--time-column NAME|N] "
     "[--time-format FORMAT] [--date-order mdy|dmy|ymd] [--time-unit s|ms|days] [--utc] "
-    "[--empty-cells join|gap] [FILE]";
+    "[--empty-cells join|gap] [--right COLUMN[,COLUMN...]] [--lanes] [FILE...]";
 
 constexpr const char* Help =
-    "Shows a time diagram; FILE is a recording, a CSV file of a time column and value columns.\n"
+    "Shows a time diagram; FILE is a recording, a CSV file of a time column and value columns;\n"
+    "several files share one time axis.\n"
     "\n"
     "  --screenshot OUT    write the window as first shown to OUT and exit, without a display\n"
     "                      too; the format follows the extension: .png, .jpg, .jpeg or .bmp\n"
@@ -59,6 +61,11 @@ constexpr const char* Help =
     "  --empty-cells RULE  join (the default): an empty cell is a sample the column does not\n"
     "                      have, and its line joins the samples around it; gap: it breaks the\n"
     "                      line, as a written NaN or NA does\n"
+    "  --right COLUMNS     put these columns (names, separated by commas; \"file: column\" with\n"
+    "                      several files) on the value axis at the right, all others at the\n"
+    "                      left; without it, columns of widely different magnitudes are split\n"
+    "                      over the two axes\n"
+    "  --lanes             show each column in a band of its own (the key L in the window)\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -99,8 +106,9 @@ struct TOptions {
   bool Info = false;
   bool PlatformChosen = false;  // -platform given to the toolkit
   std::optional<std::string> Screenshot;
-  const char* ScreenshotFormat = nullptr;
-  std::optional<std::string> File;
+  std::vector<std::string> Files;
+  std::vector<std::string> Right;
+  bool Lanes = false;
   std::optional<std::pair<int, int>> Size;
   plotix::TReadOptions Read = [] {
     plotix::TReadOptions read;
@@ -110,23 +118,9 @@ struct TOptions {
 };
 
 // The options that take a value.
-constexpr std::array<std::string_view, 7> OptionsWithValue{
+constexpr std::array<std::string_view, 8> OptionsWithValue{
     "--screenshot", "--size", "--time-unit", "--time-column", "--time-format", "--date-order",
-    "--empty-cells"};
-
-// The picture format a file name asks for, by its extension (in any case).
-const char* PictureFormatOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return nullptr;
-  std::string extension(name.substr(dot + 1));
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (extension == "png") return "PNG";
-  if (extension == "jpg" || extension == "jpeg") return "JPEG";
-  if (extension == "bmp") return "BMP";
-  return nullptr;
-}
+    "--empty-cells", "--right"};
 
 std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
   const std::size_t x = text.find('x');
@@ -161,6 +155,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, bool toolkitSta
       options.Version = true;
     } else if (argument == "--info") {
       options.Info = true;
+    } else if (argument == "--lanes") {
+      options.Lanes = true;
     } else if (argument == "--utc") {
       options.Read.LocalTime = false;
     } else if (Names(OptionsWithValue, name)) {
@@ -173,11 +169,17 @@ std::optional<std::string> ParseArguments(int argc, char** argv, bool toolkitSta
         return std::string(name) + " needs a value (" + Usage + ")";
       }
       if (name == "--screenshot") {
-        options.ScreenshotFormat = PictureFormatOf(value);
-        if (value.empty() || !options.ScreenshotFormat)
+        if (value.empty() || !plotix::PictureFormatOf(value))
           return "--screenshot writes .png, .jpg, .jpeg or .bmp files, not \"" + std::string(value) +
                  "\"";
         options.Screenshot = std::string(value);
+      } else if (name == "--right") {
+        for (std::size_t start = 0; start <= value.size();) {
+          const std::size_t comma = std::min(value.find(',', start), value.size());
+          if (comma == start) return "--right takes column names separated by commas, not \"" + std::string(value) + "\"";
+          options.Right.emplace_back(value.substr(start, comma - start));
+          start = comma + 1;
+        }
       } else if (name == "--size") {
         options.Size = ParseSize(value);
         if (!options.Size)
@@ -215,10 +217,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, bool toolkitSta
       if (toolkitStarted || !toolkit) return "unknown option \"" + std::string(argument) + "\" (" + Usage + ")";
       options.PlatformChosen = options.PlatformChosen || ToolkitOptionName(argument) == "platform";
       if (TakesToolkitValue(argument) && i + 1 < argc) ++i;
-    } else if (options.File) {
-      return std::string("one file at a time (") + Usage + ")";
     } else {
-      options.File = std::string(argument);
+      options.Files.emplace_back(argument);
     }
   }
   return std::nullopt;
@@ -229,24 +229,11 @@ int Fail(const std::string& message, int status = 2) {
   return status;
 }
 
-int SaveScreenshot(QWidget& window, const std::string& path, const char* format) {
+int SaveScreenshot(QWidget& window, const std::string& path) {
   window.show();
   QCoreApplication::processEvents();
-  const QImage picture = window.grab().toImage();
-  QFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return Fail("cannot write the screenshot to \"" + path +
-                    "\": " + file.errorString().toStdString(),
-                1);
-  QImageWriter writer(&file, format);
-  const bool written = writer.write(picture) && file.flush();
-  if (!written) {
-    const std::string reason = file.error() != QFileDevice::NoError
-                                   ? file.errorString().toStdString()
-                                   : writer.errorString().toStdString();
-    file.remove();
-    return Fail("cannot write the screenshot to \"" + path + "\": " + reason, 1);
-  }
+  if (const auto error = plotix::SavePicture(window.grab().toImage(), path))
+    return Fail("cannot write the screenshot to \"" + path + "\": " + *error, 1);
   return 0;
 }
 
@@ -282,24 +269,33 @@ class TTerminalProgress {
 // series; the picture takes the rest.
 constexpr double ReadingPart = 0.6, BuildingPart = 0.3;
 
-// Shows a recording on the window's chart for a screenshot, telling what the
-// reader left out on standard error.
-void ShowForScreenshot(plotix::TForm1& window, const std::string& path,
-                       plotix::TReadOptions options, TTerminalProgress& progress) {
-  options.Progress = [&](double fraction) {
-    progress.Report(fraction * ReadingPart);
-    return true;
-  };
-  plotix::TPreparedRecording prepared =
-      plotix::PrepareRecording(plotix::ReadRecording(path, options), [&](double fraction) {
-        progress.Report(ReadingPart + fraction * BuildingPart);
-        return true;
-      });
-  for (const std::string& column : prepared.LeftOut)
-    std::fprintf(stderr, "time-diagram: %s: left out %s\n", path.c_str(), column.c_str());
-  plotix::ShowRecording(*window.Plotix1, std::move(prepared));
-  window.setWindowTitle(
-      QString::fromStdString(plotix::RecordingTitle(path, window.windowTitle().toStdString())));
+// Shows recordings on the window's chart for a screenshot, telling what the
+// reader left out on standard error; answers what could not be shown.
+std::vector<std::string> ShowForScreenshot(plotix::TForm1& window, const TOptions& options,
+                                           TTerminalProgress& progress) {
+  std::vector<plotix::TPreparedRecording> recordings;
+  const double files = static_cast<double>(options.Files.size());
+  for (std::size_t i = 0; i < options.Files.size(); ++i) {
+    const std::string& path = options.Files[i];
+    const auto report = [&, i](double fraction) {
+      progress.Report((static_cast<double>(i) + fraction) / files);
+      return true;
+    };
+    plotix::TReadOptions read = options.Read;
+    read.Progress = [&](double fraction) { return report(fraction * ReadingPart); };
+    plotix::TPreparedRecording prepared =
+        plotix::PrepareRecording(plotix::ReadRecording(path, read), [&](double fraction) {
+          return report(ReadingPart + fraction * BuildingPart);
+        });
+    for (const std::string& column : prepared.LeftOut)
+      std::fprintf(stderr, "time-diagram: %s: left out %s\n", path.c_str(), column.c_str());
+    prepared.Path = path;
+    recordings.push_back(std::move(prepared));
+  }
+  window.SetRightColumns(options.Right);
+  std::vector<std::string> refused = window.ShowRecordings(std::move(recordings), false);
+  if (options.Lanes) window.View().SetLanes(true);
+  return refused;
 }
 
 // Prints what the reader finds in the file; answers the exit status.
@@ -329,8 +325,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.Info) {
-    if (!options.File) return Fail(std::string("--info needs a FILE (") + Usage + ")");
-    return PrintInfo(*options.File, options.Read);
+    if (options.Files.empty()) return Fail(std::string("--info needs a FILE (") + Usage + ")");
+    for (const std::string& file : options.Files)
+      if (const int status = PrintInfo(file, options.Read)) return status;
+    return 0;
   }
 
   // Without a display the toolkit would end the process; a picture needs no
@@ -362,20 +360,26 @@ int main(int argc, char** argv) {
 
   if (options.Screenshot) {
     std::optional<TTerminalProgress> progress;
-    if (options.File) {
-      progress.emplace("reading " + *options.File);
+    if (!options.Files.empty()) {
+      progress.emplace("reading " + plotix::PathsText(options.Files));
       try {
-        ShowForScreenshot(window, *options.File, options.Read, *progress);
+        const std::vector<std::string> refused = ShowForScreenshot(window, options, *progress);
+        if (!refused.empty()) {
+          for (std::size_t i = 0; i + 1 < refused.size(); ++i) Fail(refused[i]);
+          return Fail(refused.back(), 1);
+        }
       } catch (const std::bad_alloc&) {
-        return Fail(*options.File + ": not enough memory to read it", 1);
+        return Fail("not enough memory to read the recordings", 1);
       } catch (const std::exception& e) {
         return Fail(e.what(), 1);
       }
     }
-    const int status = SaveScreenshot(window, *options.Screenshot, options.ScreenshotFormat);
+    const int status = SaveScreenshot(window, *options.Screenshot);
     if (progress && status == 0) progress->Report(1);
     return status;
   }
-  if (options.File) window.OpenRecording(*options.File);
+  window.SetRightColumns(options.Right);
+  window.OpenRecordings(options.Files);
+  if (options.Lanes) window.View().SetLanes(true);
   return Application.Run();
 }

@@ -123,7 +123,7 @@ TEST_F(CommandLine, RefusalsSayWhyAndAnswerNonZero) {
       {"--info", 2, "--info needs a FILE"},
       {"--info '" + Path("pipe.csv") + "'", 1, "pipe.csv: not a regular file"},
       {"--bogus" + out, 2, "unknown option \"--bogus\""},
-      {"a.csv b.csv" + out, 2, "one file at a time"},
+      {"--right a,,b a.csv" + out, 2, "--right takes column names separated by commas"},
       {"--screenshot", 2, "--screenshot needs a value"},
       {"--screenshot '" + Path("out.gif") + "'", 2,
        "--screenshot writes .png, .jpg, .jpeg or .bmp files, not \""},

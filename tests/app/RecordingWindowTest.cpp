@@ -9,6 +9,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "app/Form1.h"
+#include "platform/qt/ControlWidget.h"
 #include "chart/plot/Plotix.h"
 #include "tests/app/MessageBoxes.h"
 
@@ -76,7 +79,7 @@ class RecordingWindow : public ::testing::Test {
 
 TEST_F(RecordingWindow, OpensByNameAndByADrop) {
   EXPECT_EQ(Title(), "Primova Time Diagramm Quellix 4");
-  form->OpenRecording(Day);
+  form->OpenRecordings({Day});
   WaitForRead();
   ASSERT_EQ(Chart().SeriesCount(), 2);
   EXPECT_EQ(Chart().Series(0).Name(), "temperature");
@@ -118,12 +121,12 @@ TEST_F(RecordingWindow, CtrlOAsksForAFile) {
 }
 
 TEST_F(RecordingWindow, ErrorsAreToldAndKeepWhatWasShown) {
-  form->OpenRecording(Day);
+  form->OpenRecordings({Day});
   WaitForRead();
   const std::string bad = Write("bad.csv", "time,a\n2024-03-15,1\n2024-03-16,12;5\n");
   MessageBoxCloser boxes;
   for (const std::string& path : {bad, (FDir / "missing.csv").string(), FDir.string()}) {
-    form->OpenRecording(path);
+    form->OpenRecordings({path});
     WaitForRead();
   }
   const QStringList& told = boxes.Texts();
@@ -137,7 +140,7 @@ TEST_F(RecordingWindow, ErrorsAreToldAndKeepWhatWasShown) {
 // Cancel ends the read for the window at once, while the worker may still be
 // stuck in it; what it then finds, an error even, is not told.
 TEST_F(RecordingWindow, CancelLeavesTheChartAsItWasAndWaitsForNothing) {
-  form->OpenRecording(Day);
+  form->OpenRecordings({Day});
   WaitForRead();
   const std::string bad = Write("bad.csv", "time,a\n2024-03-15,1\n2024-03-16,12;5\n");
   MessageBoxCloser boxes;
@@ -152,7 +155,7 @@ TEST_F(RecordingWindow, CancelLeavesTheChartAsItWasAndWaitsForNothing) {
     };
     form->SetReadOptions(slow);
     form->ProgressQuietMs = 0;
-    form->OpenRecording(path);
+    form->OpenRecordings({path});
     QProgressDialog* dialog = nullptr;
     for (int i = 0; i < 500 && !dialog; ++i) {
       QTest::qWait(10);
@@ -178,7 +181,7 @@ TEST_F(RecordingWindow, APipeIsRefusedWithoutWaiting) {
   const std::string pipe = (FDir / "pipe.csv").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   MessageBoxCloser boxes;
-  form->OpenRecording(pipe);
+  form->OpenRecordings({pipe});
   WaitForRead();
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_EQ(boxes.Texts()[0].toStdString(), pipe + ": not a regular file");
@@ -192,7 +195,7 @@ TEST_F(RecordingWindow, WhatIsLeftOutIsToldAndTheRestShown) {
                                     "2024-03-15T01:00,drizzle,2\n2024-03-15T02:00,rain,\n"
                                     "2024-03-15T03:00,rain,4\n");
   MessageBoxCloser boxes;
-  form->OpenRecording(weather);
+  form->OpenRecordings({weather});
   WaitForRead();
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_EQ(boxes.Texts()[0].toStdString(),
@@ -201,6 +204,122 @@ TEST_F(RecordingWindow, WhatIsLeftOutIsToldAndTheRestShown) {
   EXPECT_EQ(Chart().Series(0).Name(), "temp");
   // The empty cell is no sample: the line joins 2 and 4.
   EXPECT_EQ(Chart().Series(0).Count(), 3u);
+}
+
+// Several files share one time axis: named "file: column", the title names
+// the first and how many more; Add puts files beside those shown, Open
+// replaces them, and a file of plain-number times cannot join dates.
+TEST_F(RecordingWindow, SeveralFilesShareOneTimeAxis) {
+  const std::string later = Write("later.csv",
+                                  "time,wind\n2024-03-16T00:00:00,3\n2024-03-16T06:00:00,5\n");
+  form->OpenRecordings({Day, later});
+  WaitForRead();
+  ASSERT_EQ(Chart().SeriesCount(), 3);
+  EXPECT_EQ(Chart().Series(0).Name(), "day.csv: temperature");
+  EXPECT_EQ(Chart().Series(2).Name(), "later.csv: wind");
+  EXPECT_EQ(Title(), "day.csv +1 \u2014 Primova Time Diagramm Quellix 4");
+  // Both value layers span the time of both files.
+  for (const int layer : {1, 2}) {
+    EXPECT_LT(Chart().XScaleProps(layer)->RangeLow(), Chart().Series(0).X(0)) << layer;
+    EXPECT_GT(Chart().XScaleProps(layer)->RangeHigh(), Chart().Series(2).X(1)) << layer;
+  }
+
+  MessageBoxCloser boxes;
+  form->OpenRecordings({Other}, true);
+  WaitForRead();
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts()[0].contains("other.csv: its times are plain numbers"))
+      << boxes.Texts()[0].toStdString();
+  EXPECT_EQ(Chart().SeriesCount(), 3);
+
+  form->OpenRecordings({later});
+  WaitForRead();
+  ASSERT_EQ(Chart().SeriesCount(), 1);
+  EXPECT_EQ(Chart().Series(0).Name(), "wind");
+  form->OpenRecordings({Day}, true);
+  WaitForRead();
+  ASSERT_EQ(Chart().SeriesCount(), 3);
+  EXPECT_EQ(Chart().Series(0).Name(), "later.csv: wind");
+  EXPECT_EQ(Title(), "later.csv +1 \u2014 Primova Time Diagramm Quellix 4");
+}
+
+// Temperatures of 12..20 beside pressures of 1008..1013 go on two axes, each
+// fitted to its series and drawn in its colour; a series moves over from the
+// context menu, and the axis left without series is not shown.
+TEST_F(RecordingWindow, SeriesOfWidelyDifferentMagnitudesGoOnTwoAxes) {
+  EXPECT_EQ(form->ChartMenu(300, 200), nullptr) << "the window without a file has no menu";
+  form->OpenRecordings({Day});
+  WaitForRead();
+  TPlotix& chart = Chart();
+  ASSERT_EQ(chart.SeriesCount(), 2);
+  EXPECT_EQ(chart.Series(0).Layer(), 1);
+  EXPECT_EQ(chart.Series(1).Layer(), 2);
+  EXPECT_TRUE(chart.Scale2Y()->Visible());
+  EXPECT_EQ(chart.Scale2Y()->ScaleLocation(), slRight);
+  EXPECT_EQ(chart.Scale1Y()->ColorScale(), chart.Series(0).Color());
+  EXPECT_EQ(chart.Scale2Y()->ColorScale(), chart.Series(1).Color());
+  for (const int layer : {1, 2}) {
+    const double low = chart.YScaleProps(layer)->RangeLow(), high = chart.YScaleProps(layer)->RangeHigh();
+    const TDataSeries& series = chart.Series(layer - 1);
+    const double first = series.Y(0);
+    EXPECT_LT(low, first);
+    EXPECT_GT(high, first);
+    EXPECT_LT(high - low, 12) << "fitted to its own series, layer " << layer;
+  }
+
+  std::unique_ptr<QMenu> menu = form->ChartMenu(300, 200);
+  ASSERT_NE(menu, nullptr);
+  QAction* move = nullptr;
+  for (QAction* action : menu->findChildren<QAction*>())
+    if (action->text() == "Move \u201cpressure\u201d to the left axis") move = action;
+  ASSERT_NE(move, nullptr);
+  move->trigger();
+  EXPECT_EQ(chart.Series(1).Layer(), 1);
+  EXPECT_FALSE(chart.Scale2Y()->Visible());
+  EXPECT_EQ(chart.Scale1Y()->ColorScale(), clBlack) << "an axis of two series";
+  form->View().MoveToOtherAxis(0);
+  EXPECT_FALSE(form->View().CanMoveToOtherAxis(1)) << "the last series on the left stays";
+
+  // --right names the columns for the right axis.
+  form->SetRightColumns({"temperature"});
+  form->OpenRecordings({Day});
+  WaitForRead();
+  EXPECT_EQ(chart.Series(0).Layer(), 2);
+  EXPECT_EQ(chart.Series(1).Layer(), 1);
+  MessageBoxCloser boxes;
+  form->SetRightColumns({"nothing"});
+  form->OpenRecordings({Day});
+  WaitForRead();
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_EQ(boxes.Texts()[0].toStdString(), "--right: no column is named \"nothing\"");
+}
+
+// L puts each series in a band of its own and back; the context menu does
+// the same and writes the picture.
+TEST_F(RecordingWindow, LanesAndThePictureFromTheMenu) {
+  form->OpenRecordings({Day});
+  WaitForRead();
+  QTest::keyClick(form->Plotix1Widget(), Qt::Key_L);
+  EXPECT_TRUE(form->View().Lanes());
+  EXPECT_FALSE(Chart().Scale1Y()->Visible());
+  std::unique_ptr<QMenu> menu = form->ChartMenu(300, 200);
+  ASSERT_NE(menu, nullptr);
+  for (QAction* action : menu->findChildren<QAction*>())
+    if (action->text() == "Lanes") {
+      EXPECT_TRUE(action->isChecked());
+      action->trigger();
+    }
+  EXPECT_FALSE(form->View().Lanes());
+  EXPECT_TRUE(Chart().Scale1Y()->Visible());
+
+  const std::string picture = (FDir / "chart.jpg").string();
+  form->SavePicture(picture);
+  const QImage saved(QString::fromStdString(picture));
+  EXPECT_EQ(saved.size(), form->size());
+  MessageBoxCloser boxes;
+  form->SavePicture((FDir / "chart.gif").string());
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts()[0].contains("none of .png")) << boxes.Texts()[0].toStdString();
 }
 
 }  // namespace
