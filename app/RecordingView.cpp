@@ -273,7 +273,8 @@ void TRecordingView::ApplyLayout() {
     (onRight ? right : left) += 1;
     (onRight ? rightColor : leftColor) = FChart.Series(i).Color();
   }
-  // The grid lies on the ticks of the left axis and the time axis.
+  // The grid lies on the ticks of the left axis and the time axis; the value
+  // axes have no short ticks, so that it lies on labelled ones only.
   FChart.SetGridDx(0);
   FChart.SetGridDy(0);
   TScalePropsHoriz& time = *FChart.Scale1X();
@@ -281,6 +282,8 @@ void TRecordingView::ApplyLayout() {
   if (!FDateTime) time.SetDecPlaces(-2);
   TScalePropsVert& leftAxis = *FChart.Scale1Y();
   TScalePropsVert& rightAxis = *FChart.Scale2Y();
+  leftAxis.SetShortTicks(false);
+  rightAxis.SetShortTicks(false);
   leftAxis.SetColorScale(left == 1 ? leftColor : clBlack);
   leftAxis.SetVisible(left > 0 && !FLanes);
   rightAxis.SetScaleLocation(slRight);
