@@ -460,9 +460,13 @@ bool TimeTicks(const TTickSettings& s, TTickPainter& painter) {
   if (i == 0 || i == kDayStep) return false;
   if (s.AvoidLabelOverlap) {
     // A step that the large values refuse draws nothing and so crowds nothing.
+    // Crowded labels may go on to a day apart, which the range would not ask
+    // for by itself.
     i = UncrowdedStep(
         painter, i, [&s](int step, TTickPainter& probe) { DrawTimeStep(s, step, probe); },
-        [](int step) { return step + 1 < kDayStep ? std::optional<int>(step + 1) : std::nullopt; });
+        [](int step) {
+          return step + 1 <= kDayStep ? std::optional<int>(step + 1) : std::nullopt;
+        });
   }
   return DrawTimeStep(s, i, painter);
 }
