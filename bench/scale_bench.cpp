@@ -1,5 +1,8 @@
 // The scales of a chart painted as the chart paints them, beside one fill of
-// the chart's bitmap, in one run. Compare Scales32/plotix : Fill/plotix.
+// the chart's bitmap, in one run. Compare Scales32/plotix : Fill/plotix, and
+// RecordingAxes/avoid:1 : RecordingAxes/avoid:0 for what keeping labels
+// apart costs on the axes of a recording (a month of dates, values in the
+// thousands, both crowded at the step their ranges ask for).
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +67,24 @@ void Scales32_plotix(benchmark::State& state) {
   }
 }
 
+void RecordingAxes(benchmark::State& state) {
+  ChartScales chart;
+  TScale& x = *chart.scales[0];
+  TScale& y = *chart.scales[kLayers];
+  x.SetLabelType(ftDateTime);
+  x.SetRangeHigh(45382);  // 31 March 2024, and from ...
+  x.SetRangeLow(45352);   // ... 1 March
+  x.SetMinTicks(10);
+  y.SetRangeHigh(5200);
+  y.SetMinTicks(10);
+  for (TScale* s : {&x, &y}) s->SetAvoidLabelOverlap(state.range(0) != 0);
+  for (auto _ : state) {
+    x.ForceRedraw();
+    y.ForceRedraw();
+    benchmark::DoNotOptimize(chart.bitmap.Bits());
+  }
+}
+
 void Fill_plotix(benchmark::State& state) {
   TBitmap bmp(kWidth, kHeight);
   TCanvas& c = bmp.Canvas();
@@ -78,5 +99,6 @@ void Fill_plotix(benchmark::State& state) {
 
 BENCHMARK(Scales32_plotix);
 BENCHMARK(Fill_plotix);
+BENCHMARK(RecordingAxes)->ArgName("avoid")->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

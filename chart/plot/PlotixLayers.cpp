@@ -240,6 +240,7 @@ void TCustomPlotix::ApplyScaleProps(TScale& scale, const TScaleProps& props) {
   scale.SetLabelType(props.LabelType());
   scale.SetShortTicks(props.ShortTicks());
   scale.SetMinTicks(props.MinTicks());
+  scale.SetAvoidLabelOverlap(props.AvoidLabelOverlap());
   scale.SetScaleInscript(props.ScaleInscript());
   scale.SetUserTickText(props.UserTickText());
   scale.SetFont(props.Font());

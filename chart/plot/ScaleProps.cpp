@@ -179,6 +179,11 @@ void TScaleProps::SetVisible(bool value) {
   Change();
 }
 
+void TScaleProps::SetAvoidLabelOverlap(bool value) {
+  FAvoidLabelOverlap = value;
+  Change();
+}
+
 void TScalePropsHoriz::SetScaleLocation(TScaleLocationHoriz value) {
   FScaleLocation = value;
   SetScaleType(value == slTop ? sctXB : sctXT);
@@ -199,7 +204,7 @@ std::unique_ptr<TSnapshotGroup> TScaleProps::SettingsSnapshot() {
                  &P::FCaptionAnchor, &P::FColorScale, &P::FDecPlaces, &P::FLogarithmic,
                  &P::FLabelType, &P::FMinTicks, &P::FLoading, &P::FRangeLow, &P::FRangeHigh,
                  &P::FShortTicks, &P::FScaleInscript, &P::FScaleType, &P::FScalePos, &P::FMinRange,
-                 &P::FUserTickText, &P::FVisible>>(*this));
+                 &P::FUserTickText, &P::FVisible, &P::FAvoidLabelOverlap>>(*this));
   group->Add(FDateFormat->SettingsSnapshot());
   group->Add(FFont.PublishedProperties()->TakeSnapshot(FFont));
   return group;
@@ -247,7 +252,8 @@ const TPropertyList* TScaleProps::PublishedProperties() const {
       .String("ScaleInscript", &P::ScaleInscript, &P::SetScaleInscript, "")
       .Int("ScalePos", &P::ScalePos, &P::SetScalePos)
       .String("UserTickText", &P::UserTickText, &P::SetUserTickText, "")
-      .Bool("Visible", &P::Visible, &P::SetVisible);
+      .Bool("Visible", &P::Visible, &P::SetVisible)
+      .Bool("AvoidLabelOverlap", &P::AvoidLabelOverlap, &P::SetAvoidLabelOverlap, false);
   return &properties;
 }
 

@@ -96,6 +96,11 @@ class TScaleProps : public TPersistent {
   void SetUserTickText(std::string value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
+  // Off by default, and then left out of stored settings. On, the scale
+  // takes coarser steps or shorter date forms while its labels would crowd
+  // each other, and automatic decimals follow the step (TScale).
+  bool AvoidLabelOverlap() const { return FAvoidLabelOverlap; }
+  void SetAvoidLabelOverlap(bool value);
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
@@ -135,6 +140,7 @@ class TScaleProps : public TPersistent {
   double FMinRange = 1e-10;
   std::string FUserTickText;
   bool FVisible = false;
+  bool FAvoidLabelOverlap = false;
 };
 
 class TScalePropsHoriz : public TScaleProps {

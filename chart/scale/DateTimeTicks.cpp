@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "chart/scale/DTLabel.h"
+#include "chart/scale/LabelCrowding.h"
 #include "platform/DateTime.h"
 
 namespace plotix {
@@ -48,8 +49,19 @@ constexpr std::array<TClockRow, 4> kClockRows{{
     {86400, {1, 2, 5, 10, 20, 30}, {1, 1, 1, 2, 5, 10}},
     {8640000, {1, 2, 5, 10, 20, 50}, {1, 1, 1, 5, 10, 10}},
 }};
-constexpr std::array<int, 6> kDaySteps{28, 14, 7, 3, 2, 1};
-constexpr std::array<int, 5> kMonthSteps{6, 4, 3, 2, 1};
+constexpr std::array<int, 6> kDaySteps{1, 2, 3, 7, 14, 28};
+constexpr std::array<int, 5> kMonthSteps{1, 2, 3, 4, 6};
+// Years: 1, 2 and 5 times the powers of ten up to 10^4, which exceed the
+// calendar.
+constexpr int kYearSteps = 15;
+
+// The index of the largest step up to `limit`, 0 when every step is larger.
+template <std::size_t N>
+int LargestStepUpTo(const std::array<int, N>& steps, double limit) {
+  for (std::size_t k = N; k-- > 0;)
+    if (steps[k] <= limit) return static_cast<int>(k);
+  return 0;
+}
 
 // The scale never holds more than 10; 0 ("no minimum") counts as one
 // interval, so that no routine divides by it.
@@ -130,26 +142,46 @@ struct TPass {
   const TDateFormatSettings& F;
   TTickPainter& P;
   double L, H, Per;
+  // Dates name their year only where it is new: at the first label and
+  // where the year changes.
+  bool Concise = false;
 };
+
+// The date pattern of a label, with or without the year as the pass wants it.
+class TYearShown {
+ public:
+  TYearShown(const TPass& p, std::string full, std::string yearless)
+      : FConcise(p.Concise), FFull(std::move(full)), FYearless(std::move(yearless)) {}
+  const std::string& For(int year) {
+    const bool show = !FConcise || year != FLastYear;
+    FLastYear = year;
+    return show ? FFull : FYearless;
+  }
+
+ private:
+  bool FConcise;
+  std::string FFull, FYearless;
+  std::optional<int> FLastYear;
+};
+
+TDateFormatSettings Yearless(TDateFormatSettings f) {
+  f.YearLength = ylNone;
+  return f;
+}
 
 struct TClockStep {
   double Step, Short, First;  // days
 };
 
-// The largest step of the row that fits into `per` days, and the first instant
-// at or after L on a whole multiple of it counted from the midnight before L.
-TClockStep ChooseClockStep(const TClockRow& row, double per, double L) {
+// Step `i` of the row, and the first instant at or after L on a whole
+// multiple of it counted from the midnight before L.
+TClockStep ClockStep(const TClockRow& row, int i, double L) {
   const double u = row.UnitsPerDay;
-  std::size_t i = 0;
-  for (std::size_t k = row.Steps.size(); k-- > 0;)
-    if (row.Steps[k] <= per * u) {
-      i = k;
-      break;
-    }
-  const double T = row.Steps[i];
+  const auto k = static_cast<std::size_t>(i);
+  const double T = row.Steps[k];
   const double d = std::floor(L);
   const double m = std::ceil(u * (L - d) / T) * T;
-  return {T / u, row.ShortSteps[i] / u, d + m / u};
+  return {T / u, row.ShortSteps[k] / u, d + m / u};
 }
 
 // Whether a main clock tick on day of month `day` gets a date line.
@@ -172,14 +204,14 @@ bool DateLineDue(TDateForTime mode, std::optional<int>& lastDay, int day) {
   return due;
 }
 
-void ClockTicks(const TPass& p, TClockUnit unit) {
-  const TClockStep c = ChooseClockStep(kClockRows[unit], p.Per, p.L);
+void ClockTicks(const TPass& p, TClockUnit unit, int index) {
+  const TClockStep c = ClockStep(kClockRows[unit], index, p.L);
   double cur = c.First;
   if (p.S.ShortTicks)
     while (cur > p.L) cur -= c.Short;
   const double advance = p.S.ShortTicks ? c.Short : c.Step;
   const std::string clockPattern = ClockPattern(unit, p.F);
-  const std::string datePattern = DateFormatString(p.F);
+  TYearShown datePattern(p, DateFormatString(p.F), DateFormatString(Yearless(p.F)));
   std::optional<int> lastDay;
   for (; cur - p.H < kDayTolerance; cur += advance) {
     if (cur < p.L) continue;
@@ -193,7 +225,7 @@ void ClockTicks(const TPass& p, TClockUnit unit) {
       std::string text = FormatDateTime(clockPattern, *t);
       p.P.DrawDateLabel(cur, text);
       if (DateLineDue(p.F.DateForTime, lastDay, t->Day)) {
-        std::string line = FormatDateTime(datePattern, *t);
+        std::string line = FormatDateTime(datePattern.For(t->Year), *t);
         p.P.DrawDateLine(cur, line);
       }
     }
@@ -201,13 +233,8 @@ void ClockTicks(const TPass& p, TClockUnit unit) {
   }
 }
 
-void DayTicks(const TPass& p) {
-  int D = 1;
-  for (int d : kDaySteps)
-    if (d <= p.Per) {
-      D = d;
-      break;
-    }
+void DayTicks(const TPass& p, int index) {
+  const int D = kDaySteps[static_cast<std::size_t>(index)];
   const std::optional<TDateTimeParts> l = DecodeDay(p.L);
   if (!l) return;
   const double J = EncodeDate(l->Year, 1, 1);
@@ -215,7 +242,7 @@ void DayTicks(const TPass& p) {
       J + static_cast<double>(static_cast<std::int64_t>(std::trunc(p.L - J)) / D * D);
   const std::int64_t phase = DayPhase(first, D);
   const double advance = !p.S.ShortTicks ? D : D == 14 || D == 28 ? 7 : 1;
-  const std::string pattern = DateFormatString(p.F);
+  TYearShown pattern(p, DateFormatString(p.F), DateFormatString(Yearless(p.F)));
   for (double cur = first; cur - p.H < kDayTolerance; cur += advance) {
     if (cur < p.L) continue;
     const std::optional<TDateTimeParts> t = DecodeDay(cur);
@@ -223,21 +250,15 @@ void DayTicks(const TPass& p) {
     const bool main = !p.S.ShortTicks || DayPhase(cur, D) == phase;
     p.P.DrawTickMark(cur, main);
     if (main) {
-      std::string text = FormatDateTime(pattern, *t);
+      std::string text = FormatDateTime(pattern.For(t->Year), *t);
       p.P.DrawDateLabel(cur, text);
     }
     p.P.TickDrawn(cur);
   }
 }
 
-void MonthTicks(const TPass& p) {
-  const double perMonths = (p.H - p.L) / 30.4375 / Intervals(p.S.MinTicks);
-  int N = 1;
-  for (int n : kMonthSteps)
-    if (n <= perMonths) {
-      N = n;
-      break;
-    }
+void MonthTicks(const TPass& p, int index) {
+  const int N = kMonthSteps[static_cast<std::size_t>(index)];
   const std::optional<TDateTimeParts> l = DecodeDay(p.L);
   if (!l) return;
   int year = l->Year, month = l->Month;
@@ -251,7 +272,7 @@ void MonthTicks(const TPass& p) {
     while (month % N != 1);
   }
   const int advance = p.S.ShortTicks ? 1 : N;
-  const std::string pattern = MonthPattern(p.F);
+  TYearShown pattern(p, MonthPattern(p.F), MonthPattern(Yearless(p.F)));
   for (; year <= 9999; moveOn(advance)) {
     const double cur = EncodeDate(year, month, 1);
     if (cur - p.H >= kDayTolerance) break;
@@ -259,23 +280,29 @@ void MonthTicks(const TPass& p) {
     const bool main = !(p.S.ShortTicks && N != 1 && month % N != 1);
     p.P.DrawTickMark(cur, main);
     if (main) {
-      std::string text = FormatDayValue(pattern, cur);
+      std::string text = FormatDayValue(pattern.For(year), cur);
       p.P.DrawDateLabel(cur, text);
     }
     p.P.TickDrawn(cur);
   }
 }
 
-void YearTicks(const TPass& p) {
+int YearStepIndex(const TPass& p) {
   const double perYears = std::max(1.0, (p.H - p.L) / 365.25 / Intervals(p.S.MinTicks));
   double g = std::log10(perYears);
   if (std::fabs(g - std::round(g)) < 1e-10) g = std::round(g);
   const double k = std::floor(g);
   // 10^(g - k) misses 5 and 2 by a few units in the last place.
   const double fraction = std::pow(10.0, g - k);
-  const int mantissa = fraction >= 5 - 1e-9 ? 5 : fraction >= 2 - 1e-9 ? 2 : 1;
+  const int mantissa = fraction >= 5 - 1e-9 ? 2 : fraction >= 2 - 1e-9 ? 1 : 0;
   // The usable range spans about 10000 years, so k is at most 4.
-  const int Ny = mantissa * static_cast<int>(std::lround(std::pow(10.0, k)));
+  return std::min(3 * static_cast<int>(k) + mantissa, kYearSteps - 1);
+}
+
+void YearTicks(const TPass& p, int index) {
+  const int mantissa = std::array{1, 2, 5}[static_cast<std::size_t>(index % 3)];
+  int Ny = mantissa;
+  for (int k = 0; k < index / 3; ++k) Ny *= 10;
   const int s = !p.S.ShortTicks || Ny <= 1 ? Ny : mantissa == 5 ? Ny / 5 : Ny / 2;
 
   const std::optional<TDateTimeParts> l = DecodeDay(p.L);
@@ -300,6 +327,77 @@ void YearTicks(const TPass& p) {
   }
 }
 
+// The rungs of date/time steps, finest first; each unit has its own steps.
+enum TDateUnit { duCentiseconds, duSeconds, duMinutes, duHours, duDays, duMonths, duYears };
+
+struct TDateStep {
+  TDateUnit Unit;
+  int Index;  // into the unit's steps
+  bool Concise = false;
+};
+
+constexpr TClockUnit ClockUnit(TDateUnit unit) {
+  switch (unit) {
+    case duCentiseconds: return cuCentiseconds;
+    case duSeconds: return cuSeconds;
+    case duMinutes: return cuMinutes;
+    default: return cuHours;
+  }
+}
+
+int StepCount(TDateUnit unit) {
+  switch (unit) {
+    case duDays: return static_cast<int>(kDaySteps.size());
+    case duMonths: return static_cast<int>(kMonthSteps.size());
+    case duYears: return kYearSteps;
+    default: return static_cast<int>(kClockRows[ClockUnit(unit)].Steps.size());
+  }
+}
+
+// The step the range's length asks for, or none when it is below what the
+// scale can label.
+std::optional<TDateStep> NaturalStep(const TPass& p) {
+  const double per = p.Per;
+  const bool horizontal = p.P.Horizontal();
+  const auto clock = [&](TDateUnit unit) {
+    const TClockRow& row = kClockRows[ClockUnit(unit)];
+    return TDateStep{unit, LargestStepUpTo(row.Steps, per * row.UnitsPerDay)};
+  };
+  if (horizontal ? per <= 1.1574e-5 : per <= 1.0 / 8640000) return std::nullopt;
+  if (!horizontal && per <= 1.0 / 86400) return clock(duCentiseconds);
+  if (horizontal ? per <= 0.00069444 : per <= 1.0 / 1440) return clock(duSeconds);
+  if (per <= 0.041667) return clock(duMinutes);
+  if (per <= 1) return clock(duHours);
+  if (per <= 30) return TDateStep{duDays, LargestStepUpTo(kDaySteps, per)};
+  if (per <= 366) {
+    const double perMonths = (p.H - p.L) / 30.4375 / Intervals(p.S.MinTicks);
+    return TDateStep{duMonths, LargestStepUpTo(kMonthSteps, perMonths)};
+  }
+  return TDateStep{duYears, YearStepIndex(p)};
+}
+
+void DrawDateStep(const TPass& p, const TDateStep& step) {
+  switch (step.Unit) {
+    case duDays: DayTicks(p, step.Index); break;
+    case duMonths: MonthTicks(p, step.Index); break;
+    case duYears: YearTicks(p, step.Index); break;
+    default: ClockTicks(p, ClockUnit(step.Unit), step.Index); break;
+  }
+}
+
+// At each step the labels without a year where it repeats come before the
+// next coarser step: that keeps more ticks.
+std::optional<TDateStep> CoarserDateStep(const TPass& p, const TDateStep& step) {
+  const bool datesCarryYear =
+      p.F.YearLength != ylNone &&
+      (step.Unit == duDays || step.Unit == duMonths ||
+       (step.Unit <= duHours && p.F.DateForTime != dtNone));
+  if (!step.Concise && datesCarryYear) return TDateStep{step.Unit, step.Index, true};
+  if (step.Index + 1 < StepCount(step.Unit)) return TDateStep{step.Unit, step.Index + 1};
+  if (step.Unit == duYears) return std::nullopt;
+  return TDateStep{static_cast<TDateUnit>(step.Unit + 1), 0};
+}
+
 }  // namespace
 
 TDateFormatSettings DateFormatSettings(const TDTLabel& label) {
@@ -307,22 +405,17 @@ TDateFormatSettings DateFormatSettings(const TDTLabel& label) {
           label.MonthName(),  label.DateOrder(),     label.DateForTime()};
 }
 
-bool TimeTicks(const TTickSettings& s, TTickPainter& painter) {
+namespace {
+
+// Draws the ticks of step `i` (from 1) of the seconds table, or nothing when
+// the values are so large that the ends' relative tolerance of 1e-9 spans a
+// short step: neighbouring ticks could not be told apart.
+bool DrawTimeStep(const TTickSettings& s, int i, TTickPainter& painter) {
   const double L = s.RangeLow, H = s.RangeHigh;
-  const double per = std::fabs(H - L) / Intervals(s.MinTicks);
-  int i = 0;  // index into the table from 1; 0: every step is too large
-  for (int k = kDayStep; k >= 1; --k)
-    if (kTimeSteps[static_cast<std::size_t>(k - 1)].Step <= per) {
-      i = k;
-      break;
-    }
-  if (i == 0 || i == kDayStep) return false;
   const TTimeStep& row = kTimeSteps[static_cast<std::size_t>(i - 1)];
   const double dir = H > L ? 1 : -1;
   const double step = dir * row.Step;
   const double shortStep = step / row.Subdivisions;
-  // The ends give way by a relative 1e-9; on values so large that this spans
-  // a short step, neighbouring ticks could not be told apart.
   if (std::max(std::fabs(L), std::fabs(H)) * (1 - kC) >= std::fabs(shortStep)) return false;
 
   const int count = static_cast<int>(std::trunc((H - L) / shortStep)) + 5;
@@ -352,6 +445,30 @@ bool TimeTicks(const TTickSettings& s, TTickPainter& painter) {
     painter.TickDrawn(v);
   }
   return true;
+}
+
+}  // namespace
+
+bool TimeTicks(const TTickSettings& s, TTickPainter& painter) {
+  const double per = std::fabs(s.RangeHigh - s.RangeLow) / Intervals(s.MinTicks);
+  int i = 0;  // index into the table from 1; 0: every step is too large
+  for (int k = kDayStep; k >= 1; --k)
+    if (kTimeSteps[static_cast<std::size_t>(k - 1)].Step <= per) {
+      i = k;
+      break;
+    }
+  if (i == 0 || i == kDayStep) return false;
+  if (s.AvoidLabelOverlap) {
+    // A step that the large values refuse draws nothing and so crowds nothing.
+    // Crowded labels may go on to a day apart, which the range would not ask
+    // for by itself.
+    i = UncrowdedStep(
+        painter, i, [&s](int step, TTickPainter& probe) { DrawTimeStep(s, step, probe); },
+        [](int step) {
+          return step + 1 <= kDayStep ? std::optional<int>(step + 1) : std::nullopt;
+        });
+  }
+  return DrawTimeStep(s, i, painter);
 }
 
 std::string FormatSeconds(double v, bool withMilliseconds) {
@@ -398,27 +515,22 @@ void DateTimeTicks(const TTickSettings& s, const TDateFormatSettings& format,
     return;
   }
   const TPass p{s, format, painter, L, H, (H - L) / Intervals(s.MinTicks)};
-  const double per = p.Per;
-  const bool horizontal = painter.Horizontal();
-  if (horizontal ? per <= 1.1574e-5 : per <= 1.0 / 8640000) {
+  std::optional<TDateStep> step = NaturalStep(p);
+  if (!step) {
     static constexpr std::array<std::string_view, 4> lines{"DateTime", "range is", "below 1",
                                                            "second"};
     ShowMessage(painter, centre, "DateTime range is below 1 second", lines);
-  } else if (!horizontal && per <= 1.0 / 86400) {
-    ClockTicks(p, cuCentiseconds);
-  } else if (horizontal ? per <= 0.00069444 : per <= 1.0 / 1440) {
-    ClockTicks(p, cuSeconds);
-  } else if (per <= 0.041667) {
-    ClockTicks(p, cuMinutes);
-  } else if (per <= 1) {
-    ClockTicks(p, cuHours);
-  } else if (per <= 30) {
-    DayTicks(p);
-  } else if (per <= 366) {
-    MonthTicks(p);
-  } else {
-    YearTicks(p);
+    return;
   }
+  if (s.AvoidLabelOverlap) {
+    step = UncrowdedStep(
+        painter, *step,
+        [&p](const TDateStep& t, TTickPainter& probe) {
+          DrawDateStep(TPass{p.S, p.F, probe, p.L, p.H, p.Per, t.Concise}, t);
+        },
+        [&p](const TDateStep& t) { return CoarserDateStep(p, t); });
+  }
+  DrawDateStep(TPass{s, format, painter, L, H, p.Per, step->Concise}, *step);
 }
 
 std::string FormatDayValue(std::string_view pattern, double v) {

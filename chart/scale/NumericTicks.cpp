@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "chart/scale/LabelCrowding.h"
 #include "platform/Font.h"
 
 namespace plotix {
@@ -163,6 +164,26 @@ std::string LogLabel(const TTickSettings& s, TUserTextItems& items, int decimals
   return Decorate(s, items, std::move(text), index);
 }
 
+// 10^k exactly where a double holds it (k up to 22), and nearly elsewhere.
+double PowerOfTen(int k) { return std::pow(10.0, k); }
+
+// The step with its first main tick moved up to the range's low end; no step
+// when the range needs too many intervals or the step cannot move the tick.
+std::optional<TNiceStep> Aligned(TNiceStep r, double L, double H) {
+  const double span = H - L;
+  const double dir = L < H ? 1 : -1;
+  if (!(std::fabs(span) / std::fabs(r.Step / r.Subdivisions) <= kMaxTickIntervals))
+    return std::nullopt;
+  const double tolerance = kEndTolerance * std::fabs(r.Step);
+  for (int n = 0; dir * (L - r.First) > tolerance; ++n) {
+    // A step below half the spacing of doubles at `first` cannot move it.
+    const double next = r.First + r.Step;
+    if (next == r.First || n == kMaxTicksPerPass) return std::nullopt;
+    r.First = next;
+  }
+  return r;
+}
+
 }  // namespace
 
 TNiceStep NiceStep(int minTicks, double L, double H) {
@@ -196,16 +217,32 @@ TNiceStep NiceStep(int minTicks, double L, double H) {
     if (!(r.Step != 0 && std::isfinite(r.Step))) return none;
     r.First = (std::trunc(L / r.Step) - 1) * r.Step;
   }
-  if (!(std::fabs(span) / std::fabs(r.Step / r.Subdivisions) <= kMaxTickIntervals)) return none;
+  return Aligned(r, L, H).value_or(none);
+}
 
-  const double tolerance = kEndTolerance * std::fabs(r.Step);
-  for (int n = 0; dir * (L - r.First) > tolerance; ++n) {
-    // A step below half the spacing of doubles at `first` cannot move it.
-    const double next = r.First + r.Step;
-    if (next == r.First || n == kMaxTicksPerPass) return none;
-    r.First = next;
+std::optional<TNiceStep> CoarserStep(const TNiceStep& nice, double L, double H) {
+  const double m = std::fabs(nice.Step);
+  if (!(m > 0 && std::isfinite(m)) || !std::isfinite(H - L)) return std::nullopt;
+  int k = static_cast<int>(std::floor(std::log10(m) + 1e-9));
+  const double mantissa = m / PowerOfTen(k);
+  TNiceStep r;
+  double next = 1;
+  if (mantissa < 1.5) {
+    next = 2;
+    r.Subdivisions = 4;
+  } else if (mantissa < 3.5) {
+    next = 5;
+    r.Subdivisions = 5;
+  } else {
+    ++k;
+    r.Subdivisions = 5;
   }
-  return r;
+  // Written as digits over a power of ten, 0.2 is the double nearest to it.
+  const double step = k >= 0 ? next * PowerOfTen(k) : next / PowerOfTen(-k);
+  if (!(step > m && std::isfinite(step))) return std::nullopt;
+  r.Step = H > L ? step : -step;
+  r.First = (std::trunc(L / r.Step) - 1) * r.Step;
+  return Aligned(r, L, H);
 }
 
 int AutoDecimals(int decPlaces, double H, double L) {
@@ -224,6 +261,16 @@ int LogDecimals(int decPlaces, double H, double L) {
   if (lo >= 1) return 0;
   const double decimals = 1 - std::nearbyint(std::log10(std::fabs(lo)));
   return std::isfinite(decimals) ? static_cast<int>(decimals) : -1;
+}
+
+int StepDecimals(double step) {
+  const double m = std::fabs(step);
+  if (!(m > 0 && std::isfinite(m))) return 0;
+  for (int d = 0; d < kMaxDecimals; ++d) {
+    const double x = m * PowerOfTen(d);
+    if (std::fabs(x - std::nearbyint(x)) <= 1e-9 * x) return d;
+  }
+  return kMaxDecimals;
 }
 
 std::string FormatTickNumber(int decimals, double v) {
@@ -251,11 +298,17 @@ std::string ApplyInscript(std::string_view label, std::string_view inscript) {
   return std::string(inscript.substr(0, amp)).append(label).append(inscript.substr(amp + 1));
 }
 
-void LinearTicks(const TTickSettings& s, TTickPainter& painter) {
+namespace {
+
+// Labels that stay the user's own texts keep their ticks: a coarser step
+// would hand them to other values.
+bool ChoosesStepByLabels(const TTickSettings& s) {
+  return s.AvoidLabelOverlap && s.LabelType != ftNoFigs && s.LabelType != ftUserText;
+}
+
+void DrawLinear(const TTickSettings& s, const TNiceStep& nice, TTickPainter& painter) {
   const double L = s.RangeLow;
   const double H = s.RangeHigh;
-  const TNiceStep nice = NiceStep(s.MinTicks, L, H);
-  if (nice.Step == 0) return;
   const double shortStep = nice.Step / nice.Subdivisions;
   const double dir = H > L ? 1 : -1;
   const double mainTolerance = kEndTolerance * std::fabs(nice.Step);
@@ -276,7 +329,9 @@ void LinearTicks(const TTickSettings& s, TTickPainter& painter) {
     }
   }
 
-  const int decimals = AutoDecimals(s.DecPlaces, H, L);
+  int decimals = AutoDecimals(s.DecPlaces, H, L);
+  // The span's decimals suit the step NiceStep takes; a coarser one needs fewer.
+  if (s.AvoidLabelOverlap && decimals >= 0 && s.DecPlaces < -1) decimals = StepDecimals(nice.Step);
   const bool horizontal = painter.Horizontal();
   TUserTextItems items(s.UserTickText);
   for (int j = 0; j < kMaxTicksPerPass; ++j) {
@@ -299,22 +354,24 @@ void LinearTicks(const TTickSettings& s, TTickPainter& painter) {
   }
 }
 
-void LogTicks(const TTickSettings& s, TTickPainter& painter) {
+// Which main ticks a logarithmic pass draws: with `Fine`, 1, 2 and 5 of each
+// labelled decade; labelled decades every `Decades` powers of ten, counted
+// from 10^0, the decades between them with a short tick.
+struct TLogStep {
+  bool Fine = false;
+  int Decades = 1;
+};
+
+void DrawLog(const TTickSettings& s, const TLogStep& step, TTickPainter& painter) {
   const double L = s.RangeLow;
   const double H = s.RangeHigh;
-  if (!(L >= LogFloor && H >= LogFloor && std::isfinite(L) && std::isfinite(H))) return;
-  const double decades = std::log10(H / L);
-  if (std::fabs(decades) < 1) {
-    LinearTicks(s, painter);
-    return;
-  }
-  const bool fine = s.MinTicks > std::fabs(decades) + 0.5;
   const double lo = std::min(L, H);
   const double hi = std::max(L, H);
   const int decimals = LogDecimals(s.DecPlaces, H, L);
   // A relative tolerance at both ends and in the decade test.
   const double c = 0.999999999;
-  const double base = std::pow(10.0, std::floor(std::log10(lo * c)));
+  const double firstPower = std::floor(std::log10(lo * c));
+  const double base = std::pow(10.0, firstPower);
 
   int index = 0;
   TUserTextItems items(s.UserTickText);
@@ -329,8 +386,10 @@ void LogTicks(const TTickSettings& s, TTickPainter& painter) {
   };
   double m = 1;
   for (int decade = 0; decade < kMaxTicksPerPass; ++decade) {
-    examine(1, m, true);
-    if (fine) {
+    const bool labelled =
+        step.Decades == 1 || std::fmod(firstPower + decade, step.Decades) == 0;
+    if (labelled || s.ShortTicks) examine(1, m, labelled);
+    if (step.Fine && labelled) {
       for (int x = 2; x <= 9; ++x) {
         const bool main = x == 2 || x == 5;
         if (main || s.ShortTicks) examine(x, m, main);
@@ -339,6 +398,46 @@ void LogTicks(const TTickSettings& s, TTickPainter& painter) {
     m *= 10;
     if (!(hi >= c * base * m)) break;
   }
+}
+
+}  // namespace
+
+void LinearTicks(const TTickSettings& s, TTickPainter& painter) {
+  TNiceStep nice = NiceStep(s.MinTicks, s.RangeLow, s.RangeHigh);
+  if (nice.Step == 0) return;
+  if (ChoosesStepByLabels(s)) {
+    nice = UncrowdedStep(
+        painter, nice,
+        [&s](const TNiceStep& step, TTickPainter& probe) { DrawLinear(s, step, probe); },
+        [&s](const TNiceStep& step) { return CoarserStep(step, s.RangeLow, s.RangeHigh); });
+  }
+  DrawLinear(s, nice, painter);
+}
+
+void LogTicks(const TTickSettings& s, TTickPainter& painter) {
+  const double L = s.RangeLow;
+  const double H = s.RangeHigh;
+  if (!(L >= LogFloor && H >= LogFloor && std::isfinite(L) && std::isfinite(H))) return;
+  const double decades = std::log10(H / L);
+  if (std::fabs(decades) < 1) {
+    LinearTicks(s, painter);
+    return;
+  }
+  TLogStep step{s.MinTicks > std::fabs(decades) + 0.5, 1};
+  if (ChoosesStepByLabels(s)) {
+    step = UncrowdedStep(
+        painter, step, [&s](const TLogStep& t, TTickPainter& probe) { DrawLog(s, t, probe); },
+        [](const TLogStep& t) -> std::optional<TLogStep> {
+          if (t.Fine) return TLogStep{false, 1};
+          // 1, 2, 5, 10, ... decades; a few hundred span every double.
+          if (t.Decades >= 1000) return std::nullopt;
+          int power = 1;
+          while (power * 10 <= t.Decades) power *= 10;
+          const int digit = t.Decades / power;
+          return TLogStep{false, digit == 1 ? 2 * power : digit == 2 ? 5 * power : 10 * power};
+        });
+  }
+  DrawLog(s, step, painter);
 }
 
 }  // namespace plotix

@@ -2,6 +2,7 @@
 // Ticks and labels of numeric scales, linear and logarithmic.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ struct TTickSettings {
   TFigType LabelType = ftNum;
   std::string_view UserTickText;
   std::string_view ScaleInscript;
+  // A crowded label makes the pass take the next coarser step (or a shorter
+  // date form), and automatic decimals follow the step rather than the span.
+  bool AvoidLabelOverlap = false;
 };
 
 // The largest round step (1, 2 or 5 times a power of ten) that fits at least
@@ -34,10 +38,16 @@ struct TNiceStep {
   int Subdivisions = 1;
 };
 TNiceStep NiceStep(int minTicks, double L, double H);
+// The next round step above `nice` (1 -> 2 -> 5 -> 10 times a power of ten),
+// aligned on L..H as NiceStep aligns its own; std::nullopt when there is none.
+std::optional<TNiceStep> CoarserStep(const TNiceStep& nice, double L, double H);
 
 // Label decimals in effect: -1 exponent form, 0.. fixed decimals.
 int AutoDecimals(int decPlaces, double H, double L);
 int LogDecimals(int decPlaces, double H, double L);
+// The fewest decimals, up to 12, that write every multiple of `step`: 0.25
+// needs two, 1000 none.
+int StepDecimals(double step);
 
 // No screen shows a one-line label of more bytes: a scale measures and draws
 // at most this start of a label (cut at a character boundary).

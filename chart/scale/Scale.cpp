@@ -100,6 +100,7 @@ void TScale::Assign(const TPersistent& source) {
   FTargetX = s->FTargetX;
   FTargetY = s->FTargetY;
   FScaleType = s->FScaleType;
+  FAvoidLabelOverlap = s->FAvoidLabelOverlap;
   // Each date-format setter notifies; a half-copied scale is not worth a paint.
   FPaintSuspended = true;
   const TDTLabel& df = *s->FDateFormat;
@@ -276,6 +277,12 @@ void TScale::SetDateFormat(const TDTLabel& value) {
   FDateFormat->SetMonthName(value.MonthName());
   FDateFormat->SetDateOrder(value.DateOrder());
   FDateFormat->SetDateForTime(value.DateForTime());
+  Redraw();
+}
+
+void TScale::SetAvoidLabelOverlap(bool value) {
+  if (value == FAvoidLabelOverlap) return;
+  FAvoidLabelOverlap = value;
   Redraw();
 }
 

@@ -77,6 +77,15 @@ class TScale : public TCustomControl, private TTickPainter {
   // The i-th stored tick value (from 1); 0 outside 1..NumTicks.
   double TickValue(int i) const;
 
+  // How far, in pixels, the tick marks and labels of the current range reach
+  // out from the base line with the scale's font: on a vertical scale the
+  // main tick or the gap and the widest label, on a horizontal one the gap
+  // and the label lines (two where clock labels get a date line). A margin
+  // that wide beside the base line shows every label whole. The texts are
+  // measured as the tick routines write them (OnBeforeTickLabel is not
+  // raised); the caption is left out. Draws nothing.
+  int TickLabelExtent() const;
+
   // ---- Published properties ----
 
   const std::string& Caption() const { return FCaption; }
@@ -107,6 +116,16 @@ class TScale : public TCustomControl, private TTickPainter {
   TDTLabel& DateFormat() { return *FDateFormat; }
   const TDTLabel& DateFormat() const { return *FDateFormat; }
   void SetDateFormat(const TDTLabel& value);
+
+  // Off by default. On, a scale whose neighbouring labels would crowd each
+  // other takes the next coarser tick step, or on a date/time scale a
+  // shorter date form where that keeps more ticks, until they keep a gap: a
+  // digit's width between texts on a horizontal scale, a quarter of a
+  // digit's height on a vertical one. Automatic decimals (DecPlaces -2, -3)
+  // then follow the tick step: 0.25 apart gives two, 1000 apart none. The
+  // texts of ftUserText keep their ticks.
+  bool AvoidLabelOverlap() const { return FAvoidLabelOverlap; }
+  void SetAvoidLabelOverlap(bool value);
 
   // -3..12; -1 exponent form, -2 and -3 automatic.
   int DecPlaces() const { return FDecPlaces; }
@@ -187,12 +206,23 @@ class TScale : public TCustomControl, private TTickPainter {
   void DrawDateLine(double value, std::string& text) override;
   void DrawMessage(double value, std::span<const std::string_view> lines) override;
   void TickDrawn(double value) override;
-  // Draws a label whose event has been raised: on a horizontal scale as if
-  // the base line lay `shift` pixels further down, on a vertical one with its
-  // top `raise` pixels above the tick (`shift` is then 0).
-  void DrawLabelText(double value, const std::string& text, std::int64_t shift,
-                     std::int64_t raise);
+  TLabelSpan LabelSpan(double value, std::string_view text, TLabelKind kind) override;
   bool Horizontal() const override { return FScaleType == sctXB || FScaleType == sctXT; }
+
+  // Where a label of the given kind lies on surface `c` with the base line
+  // at `base`, and the room it claims along the axis.
+  struct TLabelBox {
+    std::int64_t Left, Top, Width, Height;
+  };
+  TLabelBox LabelBox(TCanvas& c, std::int64_t base, double value, std::string_view text,
+                     TLabelKind kind) const;
+  TLabelSpan LabelRoom(TCanvas& c, const TLabelBox& box) const;
+  // Draws a label whose event has been raised.
+  void DrawLabelText(double value, const std::string& text, TLabelKind kind);
+  // Runs the tick routine of the label type, with the settings of the scale,
+  // on `painter`.
+  void RunTickRoutine(TTickPainter& painter) const;
+  class TExtentProbe;
 
   // One pass onto the target or the scale's own surface.
   void PaintPass();
@@ -248,6 +278,7 @@ class TScale : public TCustomControl, private TTickPainter {
   TScaleRenderedEvent FOnBeforeScaleRendered;
   TScaleRenderedEvent FOnAfterScaleRendered;
   bool FPaintSuspended = true;
+  bool FAvoidLabelOverlap = false;
 
   // State of the running drawing pass.
   bool FPainting = false;

@@ -40,6 +40,7 @@ const TPropertyList* TScale::PublishedProperties() const {
           .Enum("ScaleType", &S::ScaleType, &S::SetScaleType, sctXB)
           .Bool("Transparent", &S::Transparent, &S::SetTransparent, false)
           .String("UserTickText", &S::UserTickText, &S::SetUserTickText, "")
+          .Bool("AvoidLabelOverlap", &S::AvoidLabelOverlap, &S::SetAvoidLabelOverlap, false)
           .Snapshot(&S::SettingsSnapshot);
   return &properties;
 }
@@ -76,7 +77,8 @@ std::unique_ptr<TSettingsSnapshot> TScale::SettingsSnapshot() {
                    &S::FDecPlaces, &S::FShowBaseLine, &S::FTransparent, &S::FLabelType,
                    &S::FMarginTop, &S::FMarginBottom, &S::FMarginRight, &S::FMarginLeft,
                    &S::FCaptionPosX, &S::FCaptionPosY, &S::FCaptionAlignment, &S::FCaptionAnchor,
-                   &S::FUserTickText, &S::FScaleInscript, &S::FCaption, &S::FScaleType>
+                   &S::FUserTickText, &S::FScaleInscript, &S::FCaption, &S::FScaleType,
+                   &S::FAvoidLabelOverlap>
         FFields;
     std::unique_ptr<TSettingsSnapshot> FDateFormat;
   };

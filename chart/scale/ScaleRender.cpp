@@ -155,23 +155,85 @@ void TScale::RenderTicks(TCanvas& surface, int base) {
   // An opaque scale writes its labels on its background colour.
   surface.Brush().SetStyle(FTransparent ? bsClear : bsSolid);
   FNumTicks = 0;
+  FPassCanvas = &surface;
+  FPassBase = base;
+  RunTickRoutine(*this);
+  FPassCanvas = nullptr;
+}
+
+void TScale::RunTickRoutine(TTickPainter& painter) const {
   // Copies: a label handler may change the scale's texts while the pass reads them.
   const std::string userTickText = FUserTickText;
   const std::string scaleInscript = FScaleInscript;
-  const TTickSettings settings{FRangeLow,  FRangeHigh,   FMinTicks,    FDecPlaces,
-                               FShortTicks, FLabelType, userTickText, scaleInscript};
-  FPassCanvas = &surface;
-  FPassBase = base;
+  const TTickSettings settings{FRangeLow,  FRangeHigh, FMinTicks,    FDecPlaces,
+                               FShortTicks, FLabelType, userTickText, scaleInscript,
+                               FAvoidLabelOverlap};
   if (FLabelType == ftDateTime) {
-    DateTimeTicks(settings, DateFormatSettings(*FDateFormat), *this);
-  } else if (FLabelType == ftTime && TimeTicks(settings, *this)) {
+    DateTimeTicks(settings, DateFormatSettings(*FDateFormat), painter);
+  } else if (FLabelType == ftTime && TimeTicks(settings, painter)) {
     // Labelled as clock readings; the ranges it declines get numbers.
   } else if (FLogarithmic) {
-    LogTicks(settings, *this);
+    LogTicks(settings, painter);
   } else {
-    LinearTicks(settings, *this);
+    LinearTicks(settings, painter);
   }
-  FPassCanvas = nullptr;
+}
+
+// Lays the ticks of the current range out without drawing and keeps the
+// farthest reach of marks and labels from the base line.
+class TScale::TExtentProbe final : public TTickPainter {
+ public:
+  TExtentProbe(const TScale& scale, TCanvas& canvas)
+      : FScale(scale), FCanvas(canvas), FBase(scale.BaseCoordinate(0, 0)) {}
+
+  std::int64_t Extent() const { return FExtent; }
+
+  void DrawTickMark(double, bool main, bool) override {
+    if (main) FExtent = std::max<std::int64_t>(FExtent, Horizontal() ? MainTickHoriz : MainTickVert);
+  }
+  void DrawTickLabel(double value, std::string& text) override { Reach(value, text, lkNumber); }
+  void DrawDateLabel(double value, std::string& text) override { Reach(value, text, lkDate); }
+  void DrawDateLine(double value, std::string& text) override { Reach(value, text, lkDateLine); }
+  void DrawMessage(double, std::span<const std::string_view> lines) override {
+    for (std::string_view line : lines) {
+      const std::string text(line);
+      FExtent = std::max<std::int64_t>(FExtent, Horizontal() ? MessageGapHoriz + FCanvas.TextHeight(text)
+                                               : MessageGapVert + FCanvas.TextWidth(text));
+    }
+  }
+  void TickDrawn(double) override {}
+  bool Horizontal() const override { return FScale.Horizontal(); }
+  TLabelSpan LabelSpan(double value, std::string_view text, TLabelKind kind) override {
+    return FScale.LabelRoom(FCanvas, FScale.LabelBox(FCanvas, FBase, value, text, kind));
+  }
+
+ private:
+  void Reach(double value, const std::string& text, TLabelKind kind) {
+    if (text.empty()) return;
+    const TLabelBox b = FScale.LabelBox(FCanvas, FBase, value, text, kind);
+    std::int64_t reach = 0;
+    switch (FScale.FScaleType) {
+      case sctXB: reach = FBase - b.Top; break;
+      case sctXT: reach = b.Top + b.Height - FBase; break;
+      case sctYL: reach = b.Left + b.Width - FBase; break;
+      case sctYR: reach = FBase - b.Left; break;
+    }
+    FExtent = std::max(FExtent, reach);
+  }
+
+  const TScale& FScale;
+  TCanvas& FCanvas;
+  std::int64_t FBase;
+  std::int64_t FExtent = 0;
+};
+
+int TScale::TickLabelExtent() const {
+  TBitmap scratch;
+  scratch.SetSize(1, 1);
+  scratch.Canvas().Font().Assign(Font());
+  TExtentProbe probe(*this, scratch.Canvas());
+  RunTickRoutine(probe);
+  return ClampToInt(probe.Extent());
 }
 
 void TScale::DrawCaption(TCanvas& surface, std::int64_t x, std::int64_t y) {
@@ -201,34 +263,35 @@ void TScale::DrawTickMark(double value, bool main, bool store) {
 
 void TScale::DrawTickLabel(double value, std::string& text) {
   if (FOnBeforeTickLabel) FOnBeforeTickLabel(this, FScaleType, value, text);
-  if (text.empty()) return;
-  // Centred on the tick by the height of a digit, whatever the text.
-  DrawLabelText(value, text, 0, FPassCanvas->TextHeight("0") / 2);
+  if (!text.empty()) DrawLabelText(value, text, lkNumber);
 }
 
 void TScale::DrawDateLabel(double value, std::string& text) {
   if (FOnBeforeTickLabel) FOnBeforeTickLabel(this, FScaleType, value, text);
-  if (text.empty()) return;
-  DrawLabelText(value, text, 0, FPassCanvas->TextHeight(text) / 2);
+  if (!text.empty()) DrawLabelText(value, text, lkDate);
 }
 
 void TScale::DrawDateLine(double value, std::string& text) {
   if (FOnBeforeTickLabel) FOnBeforeTickLabel(this, FScaleType, value, text);
-  if (text.empty()) return;
-  // Beyond the clock label: one line further out on a horizontal scale, one
-  // line above it on a vertical one.
-  const std::int64_t h = FPassCanvas->TextHeight(text);
-  const std::int64_t shift = !Horizontal() ? 0 : FScaleType == sctXT ? h : -h;
-  DrawLabelText(value, text, shift, 3 * (h / 2));
+  if (!text.empty()) DrawLabelText(value, text, lkDateLine);
 }
 
-void TScale::DrawLabelText(double value, const std::string& text, std::int64_t shift,
-                           std::int64_t raise) {
-  TCanvas& c = *FPassCanvas;
+TScale::TLabelBox TScale::LabelBox(TCanvas& c, std::int64_t base, double value,
+                                   std::string_view text, TLabelKind kind) const {
   // A handler may return any text; only the start a scale can show is measured.
   const std::string_view shown = Utf8Prefix(text, MaxLabelBytes);
   const std::int64_t w = c.TextWidth(shown), h = c.TextHeight(shown);
-  const std::int64_t p = ValueToPixel(value), base = FPassBase + shift;
+  // Numbers are centred on the tick by the height of a digit, whatever the
+  // text; date labels by their own. A date line lies beyond its clock label:
+  // one line further out on a horizontal scale, one line above it on a
+  // vertical one.
+  std::int64_t raise = h / 2;
+  if (kind == lkNumber) raise = c.TextHeight("0") / 2;
+  if (kind == lkDateLine) {
+    raise = 3 * (h / 2);
+    if (Horizontal()) base += FScaleType == sctXT ? h : -h;
+  }
+  const std::int64_t p = ValueToPixel(value);
   std::int64_t left, top;
   if (Horizontal()) {
     // Centred on the tick, but kept inside the scale's width.
@@ -239,7 +302,23 @@ void TScale::DrawLabelText(double value, const std::string& text, std::int64_t s
     left = FScaleType == sctYL ? base + LabelGapVert : base - w - LabelGapVert;
     top = p - raise;
   }
-  c.TextOut(ClampToInt(left), ClampToInt(top), shown);
+  return {left, top, w, h};
+}
+
+TLabelSpan TScale::LabelRoom(TCanvas& c, const TLabelBox& box) const {
+  if (Horizontal()) return {box.Left, box.Left + box.Width + c.TextWidth("0")};
+  return {box.Top, box.Top + box.Height + std::max<std::int64_t>(1, c.TextHeight("0") / 4)};
+}
+
+TLabelSpan TScale::LabelSpan(double value, std::string_view text, TLabelKind kind) {
+  TCanvas& c = *FPassCanvas;
+  return LabelRoom(c, LabelBox(c, FPassBase, value, text, kind));
+}
+
+void TScale::DrawLabelText(double value, const std::string& text, TLabelKind kind) {
+  const TLabelBox box = LabelBox(*FPassCanvas, FPassBase, value, text, kind);
+  FPassCanvas->TextOut(ClampToInt(box.Left), ClampToInt(box.Top),
+                       Utf8Prefix(text, MaxLabelBytes));
 }
 
 void TScale::DrawMessage(double value, std::span<const std::string_view> lines) {

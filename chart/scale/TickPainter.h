@@ -4,11 +4,27 @@
 // steps for each tick in the order that its kind of tick and the scale's
 // orientation require.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace plotix {
+
+// Which drawing step a label goes through, as that decides where it lies.
+enum TLabelKind : std::uint8_t {
+  lkNumber,    // DrawTickLabel
+  lkDate,      // DrawDateLabel
+  lkDateLine,  // DrawDateLine
+};
+
+// The room a label claims along the axis, in pixels: from its first pixel to
+// one past its last, plus the gap the scale keeps before the next label. Two
+// labels crowd each other when their rooms intersect.
+struct TLabelSpan {
+  std::int64_t Low = 0;
+  std::int64_t High = 0;
+};
 
 class TTickPainter {
  public:
@@ -35,6 +51,13 @@ class TTickPainter {
   // Whether the scale runs horizontally (sctXB, sctXT); some routines order
   // their steps by it.
   virtual bool Horizontal() const = 0;
+  // The room the label `text` of the tick at `value` would claim if it were
+  // drawn now, for routines that choose their step by whether labels keep
+  // clear of each other. Raises no event. A painter that does not measure
+  // answers an empty room, so that its labels never crowd.
+  virtual TLabelSpan LabelSpan(double /*value*/, std::string_view /*text*/, TLabelKind /*kind*/) {
+    return {};
+  }
 };
 
 }  // namespace plotix

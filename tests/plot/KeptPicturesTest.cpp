@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "PaintHelpers.h"
+#include "platform/DateTime.h"
 #include "WindowChart.h"
 
 using namespace plotix;
@@ -236,6 +237,23 @@ std::vector<TScene> Scenes() {
                         b.SetFillMode(static_cast<TBkgFill>(f));
                         c.AddLine(1, 0, 1, 1, 0);
                       }});
+  // The window's chart with scales that keep their labels apart: a month of
+  // days below, values in the thousands beside, the grid on their ticks.
+  scenes.push_back({"labels-apart", 895, 462,
+                    [](TPlotix& c) {
+                      const double march1 = EncodeDate(2024, 3, 1);
+                      Ranges(c, 1, march1, march1 + 30, 0, 5200);
+                      c.XScaleProps(1)->SetAvoidLabelOverlap(true);
+                      c.YScaleProps(1)->SetAvoidLabelOverlap(true);
+                      c.SetGridStyle(gsLines);
+                      c.SetGridDx(0);
+                      c.SetGridDy(0);
+                      c.SetDataColor(clNavy);
+                      c.AddMoveTo(1, march1, 2600);
+                      for (int i = 1; i <= 120; ++i)
+                        c.AddLineTo(1, march1 + i * 0.25, 2600 + 2300 * std::sin(i * 0.11));
+                    },
+                    true});
   return scenes;
 }
 

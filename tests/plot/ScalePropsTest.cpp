@@ -4,7 +4,9 @@
 
 #include <limits>
 
+#include "PaintHelpers.h"
 #include "chart/plot/Plotix.h"
+#include "platform/Settings.h"
 
 using namespace plotix;
 
@@ -165,6 +167,59 @@ TEST(ScalePropsInChart, SettingsReachTheInnerScale) {
   plot.Scale3X()->SetScaleLocation(slTop);
   plot.Scale3X()->SetScalePos(12);
   EXPECT_EQ(plot.XScale(3)->MarginBottom(), 12 + plot.Height() - plot.MarginTop() - 1);
+}
+
+TEST(ScalePropsInChart, AvoidLabelOverlapIsStoredOnlyWhileOnAndReachesTheScale) {
+  TPlotix plot(nullptr);
+  EXPECT_EQ(SaveSettings(plot).find("AvoidLabelOverlap"), std::string::npos);
+  plot.Scale1Y()->SetAvoidLabelOverlap(true);
+  EXPECT_TRUE(plot.YScale(1)->AvoidLabelOverlap());
+  EXPECT_FALSE(plot.XScale(1)->AvoidLabelOverlap());
+  const std::string written = SaveSettings(plot);
+  EXPECT_NE(written.find("\"AvoidLabelOverlap\": true"), std::string::npos);
+
+  TPlotix reloaded(nullptr);
+  reloaded.BeginLoading();
+  LoadSettings(reloaded, written);
+  reloaded.Loaded();
+  EXPECT_TRUE(reloaded.Scale1Y()->AvoidLabelOverlap());
+  EXPECT_TRUE(reloaded.YScale(1)->AvoidLabelOverlap());
+  EXPECT_FALSE(reloaded.Scale1X()->AvoidLabelOverlap());
+}
+
+// The grid on the value axis's ticks follows the coarser step.
+TEST(ScalePropsInChart, TheGridLiesOnTheTicksOfTheCoarserStep) {
+  const auto gridRows = [](bool avoid) {
+    TPaintPlotix plot;
+    plot.SetBounds(0, 0, 300, 160);
+    plot.CreateWnd();
+    plot.SetGridStyle(gsHorizLines);
+    plot.SetGridColor(clRed);
+    plot.SetGridDy(0);
+    plot.Scale1Y()->SetMinTicks(10);
+    plot.Scale1Y()->SetRangeHigh(5200);
+    plot.Scale1Y()->SetRangeLow(0);
+    plot.Scale1Y()->SetShortTicks(false);
+    plot.Scale1Y()->SetAvoidLabelOverlap(avoid);
+    plot.Paint();
+    TBitmap& surface = plot.WindowSurface();
+    const int x = plot.MarginLeft() + 10;
+    std::vector<double> rows;
+    for (int y = 0; y < surface.Height(); ++y)
+      if (surface.Canvas().Pixel(x, y) == static_cast<TColor>(ColorToRGB(clRed))) rows.push_back(y);
+    std::vector<double> ticks;
+    const TScale& scale = *plot.YScale(1);
+    for (int i = 1; i <= scale.NumTicks(); ++i) ticks.push_back(scale.TickValue(i));
+    return std::pair{rows, ticks};
+  };
+  const auto [rowsOff, ticksOff] = gridRows(false);
+  const auto [rowsOn, ticksOn] = gridRows(true);
+  EXPECT_LT(ticksOn.size(), ticksOff.size());
+  EXPECT_FALSE(rowsOn.empty());
+  EXPECT_LT(rowsOn.size(), rowsOff.size());
+  // Every tick in the chart area has its grid line, and no other line shows.
+  EXPECT_LE(rowsOn.size(), ticksOn.size());
+  EXPECT_GE(rowsOn.size() + 2, ticksOn.size());
 }
 
 }  // namespace
