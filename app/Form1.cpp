@@ -517,6 +517,7 @@ bool TForm1::ChangeView(const std::function<bool()>& change, bool record) {
   const bool readout = !Readout->isHidden();
   if (readout) Plotix1->LayerToPixel(Plotix1->ReferenceLayer(), FPointerX, FPointerY, px, py);
   if (!change()) return false;
+  FView->FitMargins();
   if (record) FViewHistory.Add(CurrentView());
   FLastChartStep.reset();
   if (readout) {
@@ -567,6 +568,7 @@ bool TForm1::StepThroughHistory(bool back) {
 // ---- Pointer ----
 
 void TForm1::Plotix1ZoomPan(TObject*) {
+  FView->FitMargins();
   if (FLeftButtonDown) {
     FDragChangedView = true;
     return;

@@ -114,6 +114,8 @@ class TOnePaint {
 };
 
 constexpr int LeftLayer = 1, RightLayer = 2;
+// The left margin of lanes, for their names: as wide as the window stores it.
+constexpr int StoredMarginLeft = 100;
 
 }  // namespace
 
@@ -196,6 +198,7 @@ std::vector<std::string> TRecordingView::PutOnRight(const std::vector<std::strin
     FChart.Series(static_cast<int>(i)).SetLayer(right[i] ? RightLayer : LeftLayer);
   ApplyLayout();
   FitValueAxes();
+  FitMargins(true);
   return unknown;
 }
 
@@ -218,6 +221,7 @@ void TRecordingView::MoveToOtherAxis(int series) {
   FChart.Series(series).SetLayer(OnRight(series) ? LeftLayer : RightLayer);
   ApplyLayout();
   FitValueAxes();
+  FitMargins(true);
 }
 
 void TRecordingView::SetLanes(bool value) {
@@ -249,6 +253,11 @@ void TRecordingView::FitValueAxes() {
 void TRecordingView::ShowWholeData() {
   if (FShown.empty()) return;
   TOnePaint paint(FChart);
+  FitWholeData();
+  FitMargins(true);
+}
+
+void TRecordingView::FitWholeData() {
   FChart.FitToData(LeftLayer);
   FChart.FitToData(RightLayer);
   // One time axis: both layers take the span of both.
@@ -279,9 +288,13 @@ void TRecordingView::ApplyLayout() {
   FChart.SetGridDy(0);
   TScalePropsHoriz& time = *FChart.Scale1X();
   time.SetLabelType(FDateTime ? ftDateTime : ftNum);
-  if (!FDateTime) time.SetDecPlaces(-2);
   TScalePropsVert& leftAxis = *FChart.Scale1Y();
   TScalePropsVert& rightAxis = *FChart.Scale2Y();
+  // Labels apart, numbers with the decimals their step needs.
+  for (TScaleProps* axis : std::initializer_list<TScaleProps*>{&time, &leftAxis, &rightAxis}) {
+    axis->SetAvoidLabelOverlap(true);
+    axis->SetDecPlaces(axis->LabelType() == ftNum ? -2 : axis->DecPlaces());
+  }
   leftAxis.SetShortTicks(false);
   rightAxis.SetShortTicks(false);
   leftAxis.SetColorScale(left == 1 ? leftColor : clBlack);
@@ -291,8 +304,29 @@ void TRecordingView::ApplyLayout() {
   rightAxis.SetMinTicks(leftAxis.MinTicks());
   rightAxis.SetColorScale(right == 1 ? rightColor : clBlack);
   rightAxis.SetVisible(right > 0 && !FLanes);
-  FChart.SetMarginRight(right > 0 && !FLanes ? 80 : 20);
   FChart.SetShowLegend(true);
+  FitMargins(true);
+}
+
+void TRecordingView::FitMargins(bool shrink) {
+  if (FShown.empty()) return;
+  // Room beside the labels, and the least room for a side.
+  constexpr int Gap = 6, Least = 20;
+  const auto fit = [shrink](int current, int wanted) {
+    return shrink ? wanted : std::max(current, wanted);
+  };
+  const auto side = [&](int layer, const TScaleProps& axis) {
+    return axis.Visible() ? FChart.YScale(layer)->TickLabelExtent() + Gap : Least;
+  };
+  const int left = FLanes ? StoredMarginLeft : side(LeftLayer, *FChart.Scale1Y());
+  const int right = FLanes ? Least : side(RightLayer, *FChart.Scale2Y());
+  const int bottom = FChart.XScale(LeftLayer)->TickLabelExtent() + Gap;
+  if (fit(FChart.MarginLeft(), left) != FChart.MarginLeft())
+    FChart.SetMarginLeft(fit(FChart.MarginLeft(), left));
+  if (fit(FChart.MarginRight(), right) != FChart.MarginRight())
+    FChart.SetMarginRight(fit(FChart.MarginRight(), right));
+  if (fit(FChart.MarginBottom(), bottom) != FChart.MarginBottom())
+    FChart.SetMarginBottom(fit(FChart.MarginBottom(), bottom));
 }
 
 }  // namespace plotix

@@ -83,9 +83,13 @@ class TRecordingView {
   bool Lanes() const { return FLanes; }
   void SetLanes(bool value);
 
-  // Fits the time axis to all series and each value axis to its own, with
-  // one repaint.
+  // Fits the time axis to all series and each value axis to its own, and
+  // the margins to the labels, with one repaint.
   void ShowWholeData();
+  // Widens the margins where the labels of the present ranges need more room
+  // (and, when `shrink`, narrows them to what they need), so that no label
+  // is cut off; for the window to call when the ranges change.
+  void FitMargins(bool shrink = false);
   // The series of one of the files shown, in the order of its columns.
   std::vector<TDataSeries*> SeriesOf(std::size_t file) const;
 
@@ -97,6 +101,7 @@ class TRecordingView {
   void NameSeries();
   void ChooseAxes();
   void FitValueAxes();
+  void FitWholeData();
   void ApplyLayout();
 
   TCustomPlotix& FChart;
