@@ -2,6 +2,7 @@
 // A recording shown on the window's chart.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct TPreparedRecording {
   // What the reader left out, and where the times are shown (TimeZoneNote).
   std::vector<std::string> LeftOut;
   std::string TimeZone;
+  // Where the read ended, to follow the file (TRecordingFollower); none for
+  // text read from memory.
+  std::shared_ptr<const TRecordingContinuation> Continuation;
 };
 
 // The series of the recording's value columns, in colours that read well on
