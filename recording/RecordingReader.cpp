@@ -1,22 +1,17 @@
 #include "recording/RecordingReader.h"
 
-#include <fast_float/fast_float.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <new>
 #include <stop_token>
-#include <system_error>
 #include <thread>
 
-#include "platform/DateTime.h"
 #include "platform/LargePages.h"
 #include "recording/CellReader.h"
 #include "recording/GrowingFile.h"
