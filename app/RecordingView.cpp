@@ -41,6 +41,7 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
   prepared.DateTime = recording.DateTime;
   prepared.LeftOut = std::move(recording.LeftOut);
   prepared.TimeZone = TimeZoneNote(recording);
+  prepared.Continuation = std::move(recording.Continuation);
   const std::size_t rows = recording.Time.size();
   const std::size_t columns = recording.Values.size();
   const double total = static_cast<double>(rows) * static_cast<double>(columns) + 1;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,16 @@ struct TPreparedRecording {
   // What the reader left out, and where the times are shown (TimeZoneNote).
   std::vector<std::string> LeftOut;
   std::string TimeZone;
+  // Where the read ended, to follow the file (TRecordingFollower); none for
+  // text read from memory.
+  std::shared_ptr<const TRecordingContinuation> Continuation;
 };
 
-// The series of the recording's value columns, named by their columns; a column's missing samples are left out, so
-// that its line joins the samples around them. The columns are freed one by
-// one as their series are built. `progress`, when given, hears 0..1 as the
-// series are built; answering false cancels (ERecordingCancelled).
+// The series of the recording's value columns, named by their columns; a
+// column's missing samples are left out, so that its line joins the samples
+// around them. The columns are freed one by one as their series are built.
+// `progress`, when given, hears 0..1 as the series are built; answering
+// false cancels (ERecordingCancelled).
 TPreparedRecording PrepareRecording(TRecording&& recording,
                                     const std::function<bool(double)>& progress = {});
 

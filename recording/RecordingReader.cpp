@@ -1,25 +1,22 @@
 #include "recording/RecordingReader.h"
 
-#include <fast_float/fast_float.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <new>
 #include <stop_token>
-#include <system_error>
 #include <thread>
 
-#include "platform/DateTime.h"
 #include "platform/LargePages.h"
 #include "recording/CellReader.h"
+#include "recording/GrowingFile.h"
 #include "recording/RecordingShape.h"
+#include "recording/RowReader.h"
 #include "recording/TextSource.h"
 
 namespace plotix {
@@ -31,7 +28,6 @@ constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
 // The longest row, quoted cells with line ends included, that may run from
 // one piece into the next.
 constexpr std::size_t kMaxRowBytes = std::size_t{8} << 20;
-constexpr std::size_t kProgressBytes = std::size_t{1} << 20;
 // A piece is split into parts read on threads of their own, each at least
 // this long.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
@@ -39,231 +35,6 @@ constexpr unsigned kMostThreads = 8;
 
 // A part read on a thread of its own is no longer wanted.
 struct TPartStopped {};
-
-// Columns of millions of rows fault in 2 MiB at a time.
-void AdviseColumn(const std::vector<double>& column) {
-  AdviseLargePages(column.data(), column.capacity() * sizeof(double));
-}
-
-struct TColumns {
-  std::vector<double> Time;
-  std::vector<std::vector<double>> Values;
-
-  TColumns(std::size_t values, std::size_t rows) : Values(values) { Reserve(rows); }
-  void Reserve(std::size_t rows) {
-    Time.reserve(rows);
-    AdviseColumn(Time);
-    for (auto& v : Values) {
-      v.reserve(rows);
-      AdviseColumn(v);
-    }
-  }
-  // Drops the rows from `rows` on, and the cells of a row read in part.
-  void Truncate(std::size_t rows) {
-    Time.resize(std::min(Time.size(), rows));
-    for (auto& v : Values) v.resize(std::min(v.size(), rows));
-  }
-  // Copies the rows of `part` to the end and empties it, keeping its room.
-  void Append(TColumns& part) {
-    Time.insert(Time.end(), part.Time.begin(), part.Time.end());
-    for (std::size_t c = 0; c < Values.size(); ++c)
-      Values[c].insert(Values[c].end(), part.Values[c].begin(), part.Values[c].end());
-    part.Truncate(0);
-  }
-};
-
-// Reads rows of a recording whose shape is known into columns.
-class TRowReader : public TCellReader {
- public:
-  TRowReader(const TRecordingShape& shape, const char* begin, const char* end)
-      : TCellReader(begin, end, shape.Delimiter), FShape(shape) {}
-
-  // Reads the rows that begin before `limit` into `out`, calling `progress`
-  // every MiB or so; the last row may end past the limit.
-  template <class TProgress>
-  void ReadRows(TColumns& out, const char* limit, TProgress&& progress) {
-    const char* nextProgress = FP + kProgressBytes;
-    while (FP < limit) {
-      RowStart = FP;
-      RowLine = FLine;
-      RowCount = out.Time.size();
-      if (!SkipNonRows(FFinal) || FP >= limit) break;
-      ReadRow(out);
-      if (FP >= nextProgress) {
-        progress();
-        nextProgress = FP + kProgressBytes;
-      }
-    }
-  }
-
-  // Whether a time was written with an offset or Z.
-  bool Instants = false;
-  // Where the row being read began, to read it again with more text.
-  const char* RowStart = nullptr;
-  std::int64_t RowLine = 0;
-  std::size_t RowCount = 0;
-
- private:
-  void ReadRow(TColumns& out);
-  // The cell for column `column` of `columns`; a row that ends before the
-  // columns do is refused before its last cell is read, unless it may be short.
-  bool ReadNeededCell(TCell& cell, int column, int columns) {
-    const bool more = ReadCell(cell, column);
-    if (!more && column < columns && !MayEndAfter(column)) CellsMissing(cell.Line, column + 1, columns);
-    return more;
-  }
-  // Whether a row may end after `cells` cells, the rest read as empty: as
-  // writers leave empty cells out at the end of a row. It must hold the time,
-  // and more than one cell: a row of one cell tells of another delimiter.
-  bool MayEndAfter(int cells) const {
-    const auto last = static_cast<int>(FShape.TimeColumn) + (FShape.TimeOfDayForm ? 1 : 0);
-    return cells >= 2 && last < cells;
-  }
-  [[noreturn]] static void CellsMissing(std::int64_t line, int column, int columns) {
-    Fail(line, column, "expected " + std::to_string(columns) + " cells, found " + std::to_string(column - 1));
-  }
-  // A time read: an instant (written with an offset) in local time when asked.
-  double Instant(double day, bool instant, std::string_view text, std::int64_t line, int column) {
-    if (!instant) return day;
-    Instants = true;
-    if (!FShape.LocalTime) return day;
-    const double local = FZone.FromUtc(day);
-    if (!(local >= FirstDateTimeDay && local < LastDateTimeDay + 1))
-      Fail(line, column, "expected a time within the years 0001 to 9999 in local time, found " + Quoted(text));
-    return local;
-  }
-  bool ReadValue(double& value, TCell& cell, int column, int columns);
-  bool ReadTime(double& time, TCell& cell, int column, int columns);
-  double ParseTime(const TCell& cell, int column);
-  double ParseValue(const TCell& cell, int column) const;
-
-  const TRecordingShape& FShape;
-  TDateMemo FMemo;
-  TLocalZone FZone;
-};
-
-void TRowReader::ReadRow(TColumns& out) {
-  const std::int64_t rowLine = FLine;
-  const int columns = static_cast<int>(FShape.Columns());
-  TCell cell;
-  double time = 0;
-  std::size_t value = 0;
-  bool more = true;
-  for (int c = 1; c <= columns; ++c) {
-    if (!more) {
-      if (!MayEndAfter(c - 1)) CellsMissing(rowLine, c, columns);
-      for (; c <= columns; ++c)
-        if (FShape.Kinds[c - 1] == TRecordingShape::kValue) out.Values[value++].push_back(FShape.Empty);
-      break;
-    }
-    switch (FShape.Kinds[c - 1]) {
-      case TRecordingShape::kValue: {
-        double v;
-        more = ReadValue(v, cell, c, columns);
-        out.Values[value++].push_back(v);
-        break;
-      }
-      case TRecordingShape::kTime:
-        more = ReadTime(time, cell, c, columns);
-        break;
-      case TRecordingShape::kTimeOfDay: {
-        more = ReadNeededCell(cell, c, columns);
-        const auto fraction = FShape.TimeOfDayForm->Parse(Trimmed(cell.Text));
-        if (!fraction)
-          Fail(cell.Line, c,
-               "expected a time of day of the form " + Unquoted(Quoted(FShape.TimeOfDayForm->Describe())) +
-                   ", found " + Quoted(cell.Text));
-        time += *fraction;
-        break;
-      }
-      case TRecordingShape::kSkipped:
-        more = ReadNeededCell(cell, c, columns);
-        break;
-    }
-  }
-  out.Time.push_back(time);
-  // A delimiter at the end of a row leaves an empty cell, which is no column.
-  while (more) {
-    more = ReadCell(cell, columns + 1);
-    if (!Trimmed(cell.Text).empty())
-      Fail(cell.Line, columns + 1,
-           "expected the end of the row after " + std::to_string(columns) + " cells, found " + Quoted(cell.Text));
-  }
-}
-
-// A value cell: a plain number ended by the delimiter or the row end is read
-// straight from the text; anything else (quotes, blanks, gaps, a decimal
-// comma, errors) as a cell.
-bool TRowReader::ReadValue(double& value, TCell& cell, int column, int columns) {
-  if (FP != FEnd && *FP != '"') {
-    const auto r = fast_float::from_chars(FP, FEnd, value);
-    if (r.ec == std::errc() && r.ptr != FP && std::isfinite(value) && CellEndsAt(r.ptr) &&
-        static_cast<std::size_t>(r.ptr - FLineStart) <= MaxRecordingLineBytes)
-      return EndCell(r.ptr);
-  }
-  const bool more = ReadNeededCell(cell, column, columns);
-  value = ParseValue(cell, column);
-  return more;
-}
-
-double TRowReader::ParseValue(const TCell& cell, int column) const {
-  const std::string_view s = Trimmed(cell.Text);
-  if (s.empty()) return FShape.Empty;
-  if (const auto v = ParseNumber(s, FShape.DecimalComma)) return *v;
-  if (IsGapText(s)) return std::numeric_limits<double>::quiet_NaN();
-  Fail(cell.Line, column, "expected a number, found " + Quoted(cell.Text));
-}
-
-// An ISO 8601 date-time followed by the delimiter is read straight from the
-// text; anything else as a cell.
-bool TRowReader::ReadTime(double& time, TCell& cell, int column, int columns) {
-  if (FShape.Form && FShape.Form->IsIso() && FP != FEnd && *FP != '"') {
-    std::size_t used;
-    bool instant = false;
-    const auto day =
-        ParseIsoDateTime(std::string_view(FP, std::min<std::size_t>(FEnd - FP, 64)), &used, &FMemo, &instant);
-    if (day && used < static_cast<std::size_t>(FEnd - FP) && FP[used] == FDelimiter) {
-      time = Instant(*day, instant, std::string_view(FP, used), FLine, column);
-      return EndCell(FP + used);
-    }
-  }
-  const bool more = ReadNeededCell(cell, column, columns);
-  time = ParseTime(cell, column);
-  return more;
-}
-
-double TRowReader::ParseTime(const TCell& cell, int column) {
-  const std::string_view s = Trimmed(cell.Text);
-  if (!FShape.UnreadableTime.empty()) Fail(cell.Line, column, FShape.UnreadableTime + ", found " + Quoted(cell.Text));
-  if (FShape.Form) {
-    bool instant = false;
-    const auto day = FShape.Form->IsIso() ? ParseIsoDateTime(s, nullptr, &FMemo, &instant)
-                                          : FShape.Form->Parse(s, &instant);
-    if (!day) {
-      const std::string expected = FShape.Form->IsIso() ? "an ISO 8601 date or date-time"
-                                                        : "a date or date-time of the form " +
-                                                              Unquoted(Quoted(FShape.Form->Describe()));
-      Fail(cell.Line, column, "expected " + expected + ", found " + Quoted(cell.Text));
-    }
-    return Instant(*day, instant, cell.Text, cell.Line, column);
-  }
-  const auto v = ParseNumber(s, false);
-  if (!v) Fail(cell.Line, column, "expected a number, found " + Quoted(cell.Text));
-  if (FShape.TimeUnit == TTimeUnit::Plain) return *v;
-  const double day = FShape.TimeUnit == TTimeUnit::UnixSeconds        ? DateTimeFromUnixSeconds(*v)
-                     : FShape.TimeUnit == TTimeUnit::UnixMilliseconds ? DateTimeFromUnixMilliseconds(*v)
-                                                                      : *v;
-  if (!(day >= FirstDateTimeDay && day < LastDateTimeDay + 1))
-    Fail(cell.Line, column, "expected a time within the years 0001 to 9999, found " + Quoted(cell.Text));
-  return day;
-}
-
-// One past the last LF in [begin, end), or nothing.
-const char* AfterLastLineEnd(const char* begin, const char* end) {
-  for (const char* p = end; p != begin; --p)
-    if (p[-1] == '\n') return p;
-  return nullptr;
-}
 
 // The rows of a part of a piece, read on a thread of its own.
 struct TPart {
@@ -305,7 +76,14 @@ class TRecordingReader {
   // known to be smaller; grown when a row needs it.
   std::size_t FCapacity = kPieceBytes + kMaxRowBytes;
   std::size_t FHave = 0;
+  // The text dropped from the front of the buffer so far.
+  std::uint64_t FTaken = 0;
   bool FEndOfText = false;
+  // Where the rows that end with a line end end, in the text, and the
+  // line there; the text of a last row without its line end.
+  std::uint64_t FEndOffset = 0;
+  std::int64_t FEndLine = 1;
+  std::string FUnended;
   TRecordingShape FShape;
   std::unique_ptr<TRowReader> FRows;
   std::unique_ptr<TColumns> FColumns;
@@ -488,10 +266,23 @@ TRecording TRecordingReader::Read() {
   for (bool first = true;; first = false) {
     const char* begin = position;
     const char* have = FBuffer.get() + FHave;
-    const char* soft = FEndOfText ? have : AfterLastLineEnd(begin, have);
+    const char* soft = AfterLastLineEnd(begin, have);
+    if (FEndOfText) {
+      // The rows that end with a line end first, so that a follow knows
+      // where they end; then the last one, unless it waits for the follow.
+      ReadPiece(begin, soft ? soft : begin, false);
+      FEndOffset = FTaken + static_cast<std::uint64_t>(FRows->FP - FBuffer.get());
+      FEndLine = FRows->FLine;
+      const char* rest = FRows->FP;
+      const std::size_t rows = FColumns->Time.size();
+      if (rest != have && !FOptions.Following) {
+        ReadPiece(rest, have, true);
+        if (FColumns->Time.size() > rows) FUnended.assign(rest, have);
+      }
+      break;
+    }
     // A whole buffer without a line end holds a line too long, which its row refuses.
-    ReadPiece(begin, soft ? soft : have, FEndOfText);
-    if (FEndOfText) break;
+    ReadPiece(begin, soft ? soft : have, false);
     if (first && !size) ReserveByFirstPiece();
     const std::size_t taken = FRows->FP - FBuffer.get();
     if (taken == 0 && FHave == FCapacity) {
@@ -505,6 +296,7 @@ TRecording TRecordingReader::Read() {
     } else {
       std::memmove(FBuffer.get(), FBuffer.get() + taken, FHave - taken);
       FHave -= taken;
+      FTaken += taken;
     }
     position = FBuffer.get();
     Fill();
@@ -512,6 +304,8 @@ TRecording TRecordingReader::Read() {
   FBuffer.reset();
 
   TRecording r;
+  auto continuation = std::make_shared<TRecordingContinuation>();
+  if (FSource.FilePlace()) continuation->Shape = FShape;
   r.Names = std::move(FShape.Names);
   r.Time = std::move(FColumns->Time);
   r.Values = std::move(FColumns->Values);
@@ -521,6 +315,7 @@ TRecording TRecordingReader::Read() {
       std::all_of(r.Values.back().begin(), r.Values.back().end(), [](double v) { return std::isnan(v); })) {
     r.Values.pop_back();
     r.Names.pop_back();
+    continuation->DroppedLastColumn = true;
   }
   r.DateTime = FShape.DateTime();
   r.Delimiter = FShape.Delimiter;
@@ -533,6 +328,18 @@ TRecording TRecordingReader::Read() {
   r.Compression = FSource.Compression();
   r.Encoding = FSource.Encoding();
   r.LocalTime = r.Instants && FOptions.LocalTime;
+  if (const auto place = FSource.FilePlace()) {
+    continuation->Path = FSource.Name();
+    continuation->File = *place;
+    continuation->Offset = place->TextStart + FEndOffset;
+    continuation->Line = FEndLine;
+    continuation->Unended = std::move(FUnended);
+    if (!r.Compression.empty())
+      continuation->Unfollowable = FSource.Name() + ": compressed with " + r.Compression + ", which cannot be followed";
+    else if (r.Encoding != "UTF-8")
+      continuation->Unfollowable = FSource.Name() + ": " + r.Encoding + " text, which cannot be followed; only UTF-8 can";
+    r.Continuation = std::move(continuation);
+  }
   if (FOptions.Progress && !FOptions.Progress(1.0)) throw ERecordingCancelled();
   return r;
 }

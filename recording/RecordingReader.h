@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ enum class TEmptyCells { Missing, Gap };
 // own, told from a gap's NaN by IsMissingSample.
 inline constexpr double MissingSample = std::bit_cast<double>(std::uint64_t{0x7FF80000000E3917});
 inline bool IsMissingSample(double v) { return std::bit_cast<std::uint64_t>(v) == 0x7FF80000000E3917; }
+
+// Where a read of a file ended and how it read, to read the rows appended
+// since (GrowingFile.h).
+struct TRecordingContinuation;
 
 struct TRecording {
   // One per value column: its header cell, or "Column N" (N counting the
@@ -72,6 +77,10 @@ struct TRecording {
   // What the source was: "gzip"..., "" for none; "UTF-8", "UTF-16LE"...
   std::string Compression;
   std::string Encoding;
+
+  // For a file (not for text in memory): where the read ended, to follow
+  // the file as it grows.
+  std::shared_ptr<const TRecordingContinuation> Continuation;
 };
 
 struct TReadOptions {
@@ -96,6 +105,10 @@ struct TReadOptions {
   // machine has, at most 8; 1 reads on the calling thread alone. The result,
   // and the first refusal, are the same.
   unsigned Threads = 0;
+  // The file is followed as it grows: a last line without its line end is
+  // left for the follow to read once it has ended, instead of being read as
+  // a row that the rest of the line would change.
+  bool Following = false;
 };
 
 // The most value columns a recording may have; more are refused.

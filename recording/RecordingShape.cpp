@@ -23,14 +23,6 @@ constexpr std::size_t kSampleCells = 200000;
 
 [[noreturn]] void Fail(const std::string& reason) { throw TRefusal{0, 0, reason}; }
 
-// Refuses what is plainly not text: a zero byte early on.
-void CheckText(const char* p, const char* end, std::int64_t line) {
-  const std::size_t n = std::min<std::size_t>(end - p, kSampleBytes);
-  const auto zero = static_cast<const char*>(std::memchr(p, 0, n));
-  if (zero)
-    TCellReader::Fail(line + std::count(p, zero, '\n'), 1, "expected text, found a zero byte (a binary file?)");
-}
-
 // The delimiter that splits the first lines (comments left out) into the same
 // number of cells, preferring tab, then semicolon (a decimal comma may share
 // its lines with it), then comma; failing that, the one the first line has
@@ -192,6 +184,12 @@ std::string UnitName(TTimeUnit unit) {
 
 }  // namespace
 
+void CheckText(const char* p, const char* end, std::int64_t line) {
+  const auto zero = static_cast<const char*>(std::memchr(p, 0, end - p));
+  if (zero)
+    TCellReader::Fail(line + std::count(p, zero, '\n'), 1, "expected text, found a zero byte (a binary file?)");
+}
+
 TRecordingShape FindRecordingShape(const char* begin, const char* end, bool final, const TReadOptions& options,
                                    const char** firstRow, std::int64_t* firstLine) {
   TRecordingShape shape;
@@ -200,7 +198,7 @@ TRecordingShape FindRecordingShape(const char* begin, const char* end, bool fina
   // Blank and comment lines before the first row.
   reader.FDelimiter = '\n';
   if (!reader.SkipNonRows(final)) Fail("the file is empty");
-  CheckText(reader.FP, end, reader.FLine);
+  CheckText(reader.FP, reader.FP + std::min<std::size_t>(end - reader.FP, kSampleBytes), reader.FLine);
   shape.Delimiter = reader.FDelimiter = FindDelimiter(reader.FP, end, reader.FLine, shape.BytesPerRow);
   shape.DecimalComma = shape.Delimiter == ';';
   if (!reader.SkipNonRows(final)) Fail("the file is empty");

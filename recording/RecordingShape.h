@@ -64,4 +64,8 @@ struct TRecordingShape {
 TRecordingShape FindRecordingShape(const char* begin, const char* end, bool final, const TReadOptions& options,
                                    const char** firstRow, std::int64_t* firstLine);
 
+// Refuses what is plainly not text: a zero byte in [p, end), whose line is
+// counted from `line` at p.
+void CheckText(const char* p, const char* end, std::int64_t line);
+
 }  // namespace plotix

@@ -520,6 +520,17 @@ class TSource final : public TTextSource {
 
   std::string Compression() const override { return FCompression; }
 
+  std::optional<TFilePlace> FilePlace() const override {
+    if (!FFile) return std::nullopt;
+    TFilePlace place = *FFile;
+    place.TextStart = FBomBytes;
+    place.CrOnly = FCrOnly;
+    return place;
+  }
+  void SetFile(const struct stat& st) {
+    FFile = TFilePlace{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint64_t(st.st_size), 0, false};
+  }
+
   std::string Encoding() const override {
     switch (FEncoding) {
       case TEncoding::Utf16LE:
@@ -592,6 +603,7 @@ class TSource final : public TTextSource {
   }
 
   std::unique_ptr<TInput> FInput;
+  std::optional<TFilePlace> FFile;
   std::unique_ptr<TDecoder> FDecoder;
   std::string FCompression;
   TEncoding FEncoding = TEncoding::Utf8;
@@ -620,12 +632,55 @@ std::unique_ptr<TTextSource> TTextSource::OpenFile(const std::string& path) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) Fail(path, "cannot open: " + ErrnoText(errno));
   input->SetTotal(std::uint64_t(st.st_size));
-  return std::make_unique<TSource>(path, std::move(input));
+  auto source = std::make_unique<TSource>(path, std::move(input));
+  source->SetFile(st);
+  return source;
 }
 
 std::unique_ptr<TTextSource> TTextSource::FromBytes(std::string_view bytes, std::string name) {
   auto input = std::make_unique<TMemoryInput>(name, bytes);
   return std::make_unique<TSource>(std::move(name), std::move(input));
+}
+
+TFileChange FollowFile(const std::string& path, const TTextSource::TFilePlace& place, std::uint64_t offset,
+                       std::size_t most, std::string& bytes, std::uint64_t& size) {
+  bytes.clear();
+  // A look that finds nothing new costs one stat call, without opening the file.
+  struct stat st;
+  const auto same = [&] {
+    return std::uint64_t(st.st_dev) == place.Device && std::uint64_t(st.st_ino) == place.Inode &&
+           std::uint64_t(st.st_size) >= offset;
+  };
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return TFileChange::Vanished;
+    Fail(path, "cannot read: " + ErrnoText(errno));
+  }
+  if (!S_ISREG(st.st_mode)) Fail(path, "not a regular file");
+  if (!same()) return TFileChange::Replaced;
+  size = std::uint64_t(st.st_size);
+  if (size == offset) return TFileChange::Same;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return TFileChange::Vanished;
+    Fail(path, "cannot open: " + ErrnoText(errno));
+  }
+  TFileInput input(path, fd);  // closes fd
+  // Replaced between the two looks: the open file is the one that counts.
+  if (::fstat(fd, &st) != 0) Fail(path, "cannot read: " + ErrnoText(errno));
+  if (!S_ISREG(st.st_mode)) Fail(path, "not a regular file");
+  if (!same()) return TFileChange::Replaced;
+  size = std::uint64_t(st.st_size);
+  bytes.resize(std::size_t(std::min<std::uint64_t>(size - offset, most)));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(path, "cannot read: " + ErrnoText(errno));
+    if (n == 0) break;  // shortened meanwhile
+    got += std::size_t(n);
+  }
+  bytes.resize(got);
+  return got ? TFileChange::Grown : TFileChange::Same;
 }
 
 }  // namespace plotix

@@ -50,11 +50,41 @@ class TTextSource {
   virtual std::string Encoding() const = 0;
   const std::string& Name() const { return FName; }
 
+  // Where the text of a file lies in it, so that a read can go on later from
+  // where it ended: the file's identity and size as opened, the bytes before
+  // the text (a UTF-8 byte-order mark), and whether the first piece made
+  // every CR a line end. Nothing for bytes in memory.
+  struct TFilePlace {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::uint64_t Size = 0;
+    std::uint64_t TextStart = 0;
+    bool CrOnly = false;
+  };
+  virtual std::optional<TFilePlace> FilePlace() const = 0;
+
  protected:
   explicit TTextSource(std::string name) : FName(std::move(name)) {}
 
  private:
   std::string FName;
 };
+
+// What a file followed from `place` holds past `offset`, as FollowFile finds it.
+enum class TFileChange {
+  Same,      // nothing past offset
+  Grown,     // bytes past offset, in `bytes`
+  Replaced,  // another file under the path (another device or inode), or one shorter than offset
+  Vanished,  // no file under the path any more
+};
+
+// Reads up to `most` bytes of the file at `path` from `offset` on into
+// `bytes`, telling first whether it is still the file of `place` and still
+// reaches the offset; `size` is set to its size. Refuses what is not a
+// regular file ("PATH: not a regular file") and read errors with
+// ERecordingError. The bytes are as stored: a caller that follows text takes
+// CR line ends as TFilePlace::CrOnly says.
+TFileChange FollowFile(const std::string& path, const TTextSource::TFilePlace& place, std::uint64_t offset,
+                       std::size_t most, std::string& bytes, std::uint64_t& size);
 
 }  // namespace plotix
