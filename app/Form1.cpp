@@ -193,6 +193,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   addAction(FOpenAction);
   connect(FOpenAction, &QAction::triggered, this,
           [this] { CallGuarded(this, [this] { AskForRecordings(false); }); });
+  FFollowAction = new QAction("Follow", this);
+  FFollowAction->setCheckable(true);
+  connect(FFollowAction, &QAction::triggered, this,
+          [this](bool on) { CallGuarded(this, [this, on] { SetFollowing(on); }); });
   FAddAction = new QAction("Add...", this);
   FAddAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   addAction(FAddAction);
@@ -322,7 +326,11 @@ void TForm1::OpenRecordings(const std::vector<std::string>& paths, bool add) {
 
 std::vector<std::string> TForm1::ShowRecordings(std::vector<TPreparedRecording>&& recordings,
                                                 bool add) {
+  // Followers go before the series they append to.
+  if (!add || FView->Empty()) FFollowers.clear();
   std::vector<std::string> refused = FView->Show(std::move(recordings), add && !FView->Empty());
+  FFollowers.resize(FView->Files().size());
+  if (FFollow) FollowFiles();
   if (!FRightColumns.empty()) {
     for (const std::string& name : FView->PutOnRight(FRightColumns))
       refused.push_back("--right: no column is named \"" + name + "\"");
@@ -342,11 +350,40 @@ void TForm1::AskForRecordings(bool add) {
   OpenRecordings(files, add);
 }
 
+void TForm1::SetFollowing(bool value) {
+  FFollow = value;
+  FFollowAction->setChecked(value);
+  // A last line without its end waits for it rather than being shown.
+  FReadOptions.Following = value;
+  if (value) FollowFiles();
+  for (const auto& follower : FFollowers)
+    if (follower) follower->SetPaused(!value);
+}
+
+void TForm1::FollowFiles() {
+  for (std::size_t file = 0; file < FFollowers.size(); ++file) {
+    if (FFollowers[file] || !FView->Continuation(file)) continue;
+    TRecordingFollower::TCallbacks callbacks;
+    callbacks.Updated = [this] { FView->FitMargins(); };
+    callbacks.ReadAnew = [this] { OpenRecordings(FView->Files()); };
+    callbacks.Error = [this](const std::string& text) {
+      if (std::none_of(FFollowers.begin(), FFollowers.end(),
+                       [](const auto& f) { return f && f->Following(); }))
+        FFollowAction->setChecked(false);
+      QMessageBox::warning(this, QApplication::applicationDisplayName(),
+                           QString::fromStdString(text + "\nIt is no longer followed."));
+    };
+    FFollowers[file] = std::make_unique<TRecordingFollower>(
+        nullptr, *Plotix1, FView->SeriesOf(file), *FView->Continuation(file), std::move(callbacks));
+  }
+}
+
 std::unique_ptr<QMenu> TForm1::ChartMenu(int, int) {
   if (FView->Empty()) return nullptr;
   TChartMenuActions actions;
   actions.Open = FOpenAction;
   actions.Add = FAddAction;
+  actions.Follow = FFollowAction;
   actions.ToggleLanes = [this] { ToggleLanes(); };
   actions.ShowWholeData = [this] { ChangeView([this] { return ShowWholeData(); }); };
   actions.SavePicture = [this] {

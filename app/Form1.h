@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/RecordingFollower.h"
 #include "app/RecordingLoader.h"
 #include "app/RecordingView.h"
 #include "app/ViewHistory.h"
@@ -84,6 +85,12 @@ class TForm1 : public QWidget {
   void SetRightColumns(std::vector<std::string> columns) { FRightColumns = std::move(columns); }
   const TRecordingView& View() const { return *FView; }
   TRecordingView& View() { return *FView; }
+  // Follows the files shown as they grow (the command line's --follow, the
+  // context menu's Follow): new rows appear as they are written, and a view
+  // that showed the end moves with the newest time. A file that cannot be
+  // followed further is told of and no longer followed.
+  bool Following() const { return FFollow; }
+  void SetFollowing(bool value);
   // The chart's context menu, once a recording is shown: built for a
   // control pixel of the chart (for tests: the menu as it would pop up).
   std::unique_ptr<QMenu> ChartMenu(int x, int y);
@@ -130,6 +137,8 @@ class TForm1 : public QWidget {
   bool ChangeView(const std::function<bool()>& change, bool record = true);
   bool ShowWholeData();
   void ToggleLanes();
+  // Starts following the files shown that have no follower yet.
+  void FollowFiles();
   bool StepThroughHistory(bool back);
   void ShowReadout(double x, double y);
   void HideReadout();
@@ -143,6 +152,10 @@ class TForm1 : public QWidget {
   QPointer<TRecordingLoader> FLoader;
   QAction* FOpenAction = nullptr;
   QAction* FAddAction = nullptr;
+  QAction* FFollowAction = nullptr;
+  bool FFollow = false;
+  // One per file shown; none for a file not (yet) followed.
+  std::vector<std::unique_ptr<TRecordingFollower>> FFollowers;
   std::vector<TChild> FChildren;
   TPoint FDesignedClient;
   // Every layer's ranges when the window was built, for Home without data.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -141,8 +142,19 @@ TRecordingFollower::~TRecordingFollower() {
   FShared->Wake.notify_one();
 }
 
+void TRecordingFollower::SetPaused(bool value) {
+  FPaused = value;
+  if (!FTimer || !FFollowing) return;
+  if (value) {
+    FTimer->stop();
+  } else {
+    FTimer->start();
+    Look();
+  }
+}
+
 void TRecordingFollower::Look() {
-  if (!FFollowing) return;
+  if (!FFollowing || FPaused) return;
   std::lock_guard lock(FShared->Mutex);
   FShared->Look = true;
   FShared->Wake.notify_one();
@@ -193,7 +205,11 @@ void TRecordingFollower::Show(TAppendedRows& rows) {
   const double shownHigh = FChart.XScaleProps(layer)->RangeHigh();
   const bool atEnd = std::isnan(FLastTime) || shownHigh >= FLastTime;
   double newest = FLastTime;
-  double low = std::numeric_limits<double>::infinity(), high = -low;
+  // The new values' extent on each layer.
+  constexpr double Infinity = std::numeric_limits<double>::infinity();
+  std::array<double, TCustomPlotix::LayerCount + 1> low, high;
+  low.fill(Infinity);
+  high.fill(-Infinity);
   for (const double t : rows.Time)
     if (std::isfinite(t)) newest = std::isnan(newest) ? t : std::max(newest, t);
 
@@ -213,8 +229,9 @@ void TRecordingFollower::Show(TAppendedRows& rows) {
       xs.push_back(rows.Time[i]);
       ys.push_back(values[i]);
       if (std::isfinite(values[i]) && std::isfinite(rows.Time[i])) {
-        low = std::min(low, values[i]);
-        high = std::max(high, values[i]);
+        const int on = FSeries[c]->Layer();
+        low[on] = std::min(low[on], values[i]);
+        high[on] = std::max(high[on], values[i]);
       }
     }
     FSeries[c]->Append(xs, ys);
@@ -230,10 +247,11 @@ void TRecordingFollower::Show(TAppendedRows& rows) {
       const TScalePropsVert& y = *FChart.YScaleProps(l);
       long double yLow = y.RangeLow(), yHigh = y.RangeHigh();
       // No new sample may fall outside the values shown.
-      if (l == layer && low <= high && (low < yLow || high > yHigh)) {
-        const long double margin = 0.05L * (std::max<long double>(high, yHigh) - std::min<long double>(low, yLow));
-        if (low < yLow) yLow = low - margin;
-        if (high > yHigh) yHigh = high + margin;
+      if (low[l] <= high[l] && (low[l] < yLow || high[l] > yHigh)) {
+        const long double margin = 0.05L * (std::max<long double>(high[l], yHigh) -
+                                            std::min<long double>(low[l], yLow));
+        if (low[l] < yLow) yLow = low[l] - margin;
+        if (high[l] > yHigh) yHigh = high[l] + margin;
       }
       FChart.SetLayerRanges(l, x.RangeLow() + shift, yLow, x.RangeHigh() + shift, yHigh);
     }

@@ -40,8 +40,8 @@ class TRecordingFollower : public QObject {
     // New rows are shown.
     std::function<void()> Updated;
   };
-  // `series`: those of the file's value columns, in column order, on one
-  // layer of `chart`; both outlive the follower.
+  // `series`: those of the file's value columns, in column order, on the
+  // layers of `chart`; both outlive the follower.
   TRecordingFollower(QObject* parent, TCustomPlotix& chart, std::vector<TDataSeries*> series,
                      TRecordingContinuation continuation, TCallbacks callbacks, int pollMs = 40);
   ~TRecordingFollower() override;
@@ -50,6 +50,10 @@ class TRecordingFollower : public QObject {
   bool Following() const { return FFollowing; }
   // Looks for new rows now, as a write the watcher saw does.
   void Look();
+  // While paused it looks for nothing; going on, it takes every row
+  // appended meanwhile.
+  bool Paused() const { return FPaused; }
+  void SetPaused(bool value);
 
   // What the worker and the follower share; the worker keeps it alive.
   struct TShared;
@@ -69,6 +73,7 @@ class TRecordingFollower : public QObject {
   QTimer* FTimer = nullptr;
   QFileSystemWatcher* FWatcher = nullptr;
   bool FFollowing = true;
+  bool FPaused = false;
   // The latest time shown, NaN before any.
   double FLastTime;
 };

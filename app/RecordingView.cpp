@@ -127,6 +127,7 @@ std::vector<std::string> TRecordingView::Show(std::vector<TPreparedRecording>&& 
   if (!add) {
     FChart.ClearSeries();
     FFiles.clear();
+    FContinuations.clear();
     FShown.clear();
   }
   for (TPreparedRecording& recording : recordings) {
@@ -143,6 +144,7 @@ std::vector<std::string> TRecordingView::Show(std::vector<TPreparedRecording>&& 
     }
     const std::size_t file = FFiles.size();
     FFiles.push_back(recording.Path);
+    FContinuations.push_back(std::move(recording.Continuation));
     for (TPreparedRecording::TSeries& prepared : recording.Series) {
       TDataSeries& series = FChart.AddSeries(LeftLayer);
       series.SetColor(SeriesColors[FShown.size() % SeriesColors.size()]);

@@ -95,8 +95,12 @@ class TRecordingView {
   // (and, when `shrink`, narrows them to what they need), so that no label
   // is cut off; for the window to call when the ranges change.
   void FitMargins(bool shrink = false);
-  // The series of one of the files shown, in the order of its columns.
+  // The series of one of the files shown, in the order of its columns, and
+  // where its first read ended (none for text that cannot be followed).
   std::vector<TDataSeries*> SeriesOf(std::size_t file) const;
+  const std::shared_ptr<const TRecordingContinuation>& Continuation(std::size_t file) const {
+    return FContinuations[file];
+  }
 
  private:
   struct TShown {
@@ -111,6 +115,7 @@ class TRecordingView {
 
   TCustomPlotix& FChart;
   std::vector<std::string> FFiles;
+  std::vector<std::shared_ptr<const TRecordingContinuation>> FContinuations;
   // One per series of the chart, in the same order.
   std::vector<TShown> FShown;
   bool FDateTime = false;
