@@ -603,6 +603,8 @@ class TCustomPlotix : public TCustomControl {
   // Draws one series with the transforms of its layer.
   void DrawOneSeries(TCanvas& surface, const TDataSeries& series, long long dx, long long dy,
                      bool monochrome);
+  // The polylines and dots of FSeriesLines in the series' pen.
+  void DrawSeriesLines(TCanvas& surface, const TDataSeries& series, long long dx, long long dy);
   void DrawSeriesMarks(TCanvas& surface, const TDataSeries& series, const TAxisTransform& x,
                        const TAxisTransform& y, long long dx, long long dy);
   void RemoveDataUser(TCustomPlotix* user);

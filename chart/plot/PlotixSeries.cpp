@@ -245,28 +245,58 @@ void TCustomPlotix::DrawOneSeries(TCanvas& surface, const TDataSeries& series, l
     ReduceSeries(series.Samples(), x, y, series.Kind() == skSteps ? rsSteps : rsLine,
                  ClampToInt(ChartLeft() - reach), ClampToInt(ChartRight() + reach), FSeriesLines,
                  &series.FMemo);
-    pen.SetWidth(series.LineWidth());
-    pen.SetStyle(series.LineStyle());
-    // The gaps of a styled line show what lies beneath.
-    surface.Brush().SetStyle(bsClear);
-    const std::vector<TPixelPoint>& points = FSeriesLines.Points;
-    const std::vector<std::size_t>& starts = FSeriesLines.RunStarts;
-    for (std::size_t r = 0; r < starts.size(); ++r) {
-      const std::size_t begin = starts[r];
-      const std::size_t end = r + 1 < starts.size() ? starts[r + 1] : points.size();
-      if (end - begin < 2) continue;
-      FSeriesPoints.clear();
-      for (std::size_t k = begin; k < end; ++k)
-        FSeriesPoints.push_back({ClampToInt(points[k].X + dx), ClampToInt(points[k].Y + dy)});
-      surface.Polyline(FSeriesPoints);
-    }
-    surface.Brush().SetStyle(bsSolid);
+    DrawSeriesLines(surface, series, dx, dy);
   }
   if (series.HasMarks()) {
     pen.SetWidth(1);
     pen.SetStyle(psSolid);
     DrawSeriesMarks(surface, series, x, y, dx, dy);
   }
+}
+
+void TCustomPlotix::DrawSeriesLines(TCanvas& surface, const TDataSeries& series, long long dx,
+                                    long long dy) {
+  TPen& pen = surface.Pen();
+  TBrush& brush = surface.Brush();
+  pen.SetWidth(series.LineWidth());
+  pen.SetStyle(series.LineStyle());
+  // The gaps of a styled line show what lies beneath.
+  brush.SetStyle(bsClear);
+  const std::vector<TPixelPoint>& points = FSeriesLines.Points;
+  const std::vector<std::size_t>& starts = FSeriesLines.RunStarts;
+  for (std::size_t r = 0; r < starts.size(); ++r) {
+    const std::size_t begin = starts[r];
+    const std::size_t end = r + 1 < starts.size() ? starts[r + 1] : points.size();
+    if (end - begin < 2) continue;
+    FSeriesPoints.clear();
+    for (std::size_t k = begin; k < end; ++k)
+      FSeriesPoints.push_back({ClampToInt(points[k].X + dx), ClampToInt(points[k].Y + dy)});
+    surface.Polyline(FSeriesPoints);
+  }
+  // A sample that no line reaches is a dot of the pen: its one pixel, or the
+  // disc a wide pen's end cap would cover, centred as the pen centres it.
+  if (!FSeriesLines.Dots.empty() && series.LineStyle() != psClear) {
+    const int width = series.LineWidth();
+    const TColor brushColor = brush.Color();
+    if (width > 1) {
+      brush.SetColor(pen.Color());
+      pen.SetWidth(1);
+      pen.SetStyle(psSolid);
+    }
+    for (const TPixelPoint& dot : FSeriesLines.Dots) {
+      const long long px = dot.X + dx, py = dot.Y + dy;
+      if (width == 1) {
+        surface.MoveTo(ClampToInt(px), ClampToInt(py));
+        surface.LineTo(ClampToInt(px + 1), ClampToInt(py));
+      } else {
+        const long long left = px - width / 2, top = py - width / 2;
+        surface.Ellipse(ClampToInt(left), ClampToInt(top), ClampToInt(left + width),
+                        ClampToInt(top + width));
+      }
+    }
+    brush.SetColor(brushColor);
+  }
+  brush.SetStyle(bsSolid);
 }
 
 void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
