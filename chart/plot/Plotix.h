@@ -264,8 +264,10 @@ class TCustomPlotix : public TCustomControl {
   // its visible series' finite samples, widened by margin x span on each side
   // (a NaN or negative margin counts as 0), through SetLayerRanges, so coupled
   // layers follow and the chart repaints as a range change does. A reversed
-  // axis stays reversed. A zero span is widened by half the value on each
-  // side (to -1..1 around 0); a logarithmic axis ignores samples <= 1e-100,
+  // axis stays reversed. A zero span is widened by a fixed time on a
+  // date/time axis (an hour, 1/24 of a day, on each side) and on a time axis
+  // (3600 seconds), and by half the value on each side on a number axis (to
+  // -1..1 around 0); a logarithmic axis ignores samples <= 1e-100,
   // widens by factors, and halves and doubles a single value. The margin
   // stops where the axis stops showing values: a date/time axis at the
   // calendar's ends (1 January 0001, the end of 31 December 9999), the others

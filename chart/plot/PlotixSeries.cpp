@@ -100,31 +100,44 @@ std::size_t FirstBeyond(const TSampleColumns& samples, double v, bool orEqual) {
 struct TShowable {
   long double Low, High;
 };
-TShowable Showable(const TScaleProps& props) {
-  if (props.Logarithmic()) return {LogFloor, DBL_MAX};
-  if (props.LabelType() == ftDateTime) return {FirstDateTimeDay, LastDateTimeDay + 1};
+TShowable Showable(bool logarithmic, TFigType labelType) {
+  if (logarithmic) return {LogFloor, DBL_MAX};
+  if (labelType == ftDateTime) return {FirstDateTimeDay, LastDateTimeDay + 1};
   return {-DBL_MAX, DBL_MAX};
+}
+
+// How far a single value is widened on each side on a linear axis: a time
+// axis by an hour, which its labels show as quarter hours around the sample,
+// whatever the date; a number axis by half the value, or 1 around 0.
+long double ZeroSpanWidening(long double value, TFigType labelType) {
+  if (labelType == ftDateTime) return 1.0L / 24;
+  if (labelType == ftTime) return 3600;
+  return value == 0 ? 1 : std::fabs(value) / 2;
 }
 
 // One axis's new ends, low before high, from the extent of its samples. The
 // margin stops where the axis stops showing values; samples beyond stay in view.
-std::pair<long double, long double> Widened(double low, double high, const TScaleProps& props,
-                                            long double margin) {
+std::pair<long double, long double> Widened(double low, double high, bool logarithmic,
+                                            TFigType labelType, long double margin) {
   long double lo = low;
   long double hi = high;
-  if (props.Logarithmic()) {
+  if (logarithmic) {
     const long double a = std::log(lo), b = std::log(hi);
     const long double widen = a == b ? std::log(2.0L) : margin * (b - a);
     lo = std::exp(a - widen);
     hi = std::exp(b + widen);
   } else {
-    const long double widen = lo == hi ? (lo == 0 ? 1 : std::fabs(lo) / 2) : margin * (hi - lo);
+    const long double widen = lo == hi ? ZeroSpanWidening(lo, labelType) : margin * (hi - lo);
     lo -= widen;
     hi += widen;
   }
-  const TShowable showable = Showable(props);
+  const TShowable showable = Showable(logarithmic, labelType);
   return {std::max(lo, std::min<long double>(low, showable.Low)),
           std::min(hi, std::max<long double>(high, showable.High))};
+}
+std::pair<long double, long double> Widened(double low, double high, const TScaleProps& props,
+                                            long double margin) {
+  return Widened(low, high, props.Logarithmic(), props.LabelType(), margin);
 }
 
 }  // namespace

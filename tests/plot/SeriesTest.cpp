@@ -396,7 +396,8 @@ TEST(SeriesFit, ReversedAxesStayReversedAndCoupledLayersFollow) {
 }
 
 // On date/time axes the margin stops at the calendar's ends, where the labels
-// stop; a recording at either end is fitted and labelled.
+// stop; a recording at either end is fitted and labelled, and so is a single
+// instant, widened by a fixed time.
 TEST(SeriesFit, DateTimeAxesKeepTheMarginInsideTheCalendar) {
   constexpr double First = FirstDateTimeDay, End = LastDateTimeDay + 1, Second = 1.0 / 86400;
   struct TCase {
@@ -415,7 +416,16 @@ TEST(SeriesFit, DateTimeAxesKeepTheMarginInsideTheCalendar) {
        First,
        First + 1.05 * (1 - Second)},
       {"a day at the end", {End - 1, End - Second}, ftDateTime, End - 1 - 0.05 * (1 - Second), End},
-      {"a single sample at the start", {First}, ftDateTime, First, First / 2},
+      // A single instant shows the hour on either side, whatever its day number.
+      {"a single sample at the start", {First}, ftDateTime, First, First + 1.0 / 24},
+      {"a single sample at the end", {End - Second}, ftDateTime, End - Second - 1.0 / 24, End},
+      {"a single sample in 2024",
+       {EncodeDateTime(2024, 6, 21, 13, 45)},
+       ftDateTime,
+       EncodeDateTime(2024, 6, 21, 12, 45),
+       EncodeDateTime(2024, 6, 21, 14, 45)},
+      {"a single second on a time axis", {100}, ftTime, 100 - 3600, 100 + 3600},
+      {"a single value on a number axis", {100}, ftNum, 50, 150},
       {"samples before the calendar stay in view",
        {First - 10, First + 10},
        ftDateTime,
