@@ -86,6 +86,10 @@ class TDataSeries {
   // What the last paint learnt about the columns; painting only reads the
   // series otherwise.
   mutable TReductionMemo FMemo;
+  // The values the series' lane shows, once fitted; a lane is fitted when it
+  // is first drawn, which is why drawing may set them.
+  mutable bool FLaneFitted = false;
+  mutable double FLaneLow = 0, FLaneHigh = 0;
   std::string FName;
   int FLayer = 1;
   TColor FColor = clBlack;

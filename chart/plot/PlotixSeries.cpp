@@ -213,6 +213,28 @@ void TCustomPlotix::FitToData(int layer, double margin) {
   SetLayerRanges(layer, x1, y1, x2, y2);
 }
 
+// ---- Fitting lanes ----
+
+bool TCustomPlotix::LaneFit(const TDataSeries& series, long double& low, long double& high) const {
+  if (!series.FLaneFitted) {
+    double xl, xh, yl, yh;
+    if (!series.Samples().Extent(false, false, xl, xh, yl, yh)) return false;
+    const auto [lo, hi] = Widened(yl, yh, false, ftNum, FLaneMargin);
+    series.FLaneLow = ToDouble(lo);
+    series.FLaneHigh = ToDouble(hi);
+    series.FLaneFitted = true;
+  }
+  low = series.FLaneLow;
+  high = series.FLaneHigh;
+  return true;
+}
+
+void TCustomPlotix::FitLanes(double margin) {
+  FLaneMargin = std::isfinite(margin) && margin > 0 ? margin : 0;
+  for (const auto& series : FSeries) series->FLaneFitted = false;
+  if (FLanes) AutoRepaint();
+}
+
 // ---- Legend settings ----
 
 void TCustomPlotix::SetShowLegend(bool value) {
@@ -234,21 +256,36 @@ void TCustomPlotix::DrawSeries(TCanvas& surface, int xOffset, int yOffset, bool 
   TPen& pen = surface.Pen();
   const int savedWidth = pen.Width();
   pen.SetMode(pmCopy);
-  // Indexed, since a series deleted meanwhile leaves the list shorter.
-  for (std::size_t i = 0; i < FSeries.size(); ++i) {
-    const TDataSeries& series = *FSeries[i];
-    if (series.Visible() && LayerVisible(series.Layer()) && series.Count() > 0)
-      DrawOneSeries(surface, series, dx, dy, monochrome);
+  if (FLanes) {
+    DrawLanes(surface, dx, dy, monochrome);
+  } else {
+    // Indexed, since a series deleted meanwhile leaves the list shorter.
+    for (std::size_t i = 0; i < FSeries.size(); ++i) {
+      const TDataSeries& series = *FSeries[i];
+      if (series.Visible() && LayerVisible(series.Layer()) && series.Count() > 0)
+        DrawOneSeries(surface, series, dx, dy, monochrome);
+    }
   }
   pen.SetWidth(savedWidth);
   pen.SetStyle(psSolid);
 }
 
 void TCustomPlotix::DrawOneSeries(TCanvas& surface, const TDataSeries& series, long long dx,
-                                  long long dy, bool monochrome) {
+                                  long long dy, bool monochrome, const TRect* band) {
   const int n = series.Layer() - 1;
   const TAxisTransform x{FKX[n], FDX[n], FLayers[n].XProps->Logarithmic()};
-  const TAxisTransform y{FKY[n], FDY[n], FLayers[n].YProps->Logarithmic()};
+  TAxisTransform y{FKY[n], FDY[n], FLayers[n].YProps->Logarithmic()};
+  TRowSpan rows;
+  if (band) {
+    // The fitted range from the band's bottom row to its top row, linear.
+    long double low, high;
+    if (!LaneFit(series, low, high)) return;
+    const long double top = band->Top, bottom = band->Bottom - 1;
+    y.Logarithmic = false;
+    y.K = high > low ? (top - bottom) / (high - low) : 0;
+    y.D = high > low ? bottom - y.K * low : (top + bottom) / 2;
+    rows = {band->Top, band->Bottom - 1};
+  }
   TPen& pen = surface.Pen();
   pen.SetColor(monochrome ? clBlack : series.Color());
 
@@ -257,13 +294,13 @@ void TCustomPlotix::DrawOneSeries(TCanvas& surface, const TDataSeries& series, l
     const long long reach = series.LineWidth() / 2 + 1;
     ReduceSeries(series.Samples(), x, y, series.Kind() == skSteps ? rsSteps : rsLine,
                  ClampToInt(ChartLeft() - reach), ClampToInt(ChartRight() + reach), FSeriesLines,
-                 &series.FMemo);
+                 &series.FMemo, rows);
     DrawSeriesLines(surface, series, dx, dy);
   }
   if (series.HasMarks()) {
     pen.SetWidth(1);
     pen.SetStyle(psSolid);
-    DrawSeriesMarks(surface, series, x, y, dx, dy);
+    DrawSeriesMarks(surface, series, x, y, dx, dy, band);
   }
 }
 
@@ -314,7 +351,7 @@ void TCustomPlotix::DrawSeriesLines(TCanvas& surface, const TDataSeries& series,
 
 void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
                                     const TAxisTransform& x, const TAxisTransform& y, long long dx,
-                                    long long dy) {
+                                    long long dy, const TRect* band) {
   const std::uint8_t style = series.MarkStyle();
   // Character marks are written in the chart's font; the surface keeps its own.
   std::optional<TFont> surfaceFont;
@@ -328,8 +365,8 @@ void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
                               : std::max(SymbolMarkReach, surface.TextHeight(""));
   const int left = ClampToInt(ChartLeft() - reach);
   const int right = ClampToInt(ChartRight() + reach);
-  const int top = ClampToInt(ChartTop() - reach);
-  const int bottom = ClampToInt(ChartBottom() + reach);
+  const int top = band ? band->Top : ClampToInt(ChartTop() - reach);
+  const int bottom = band ? band->Bottom - 1 : ClampToInt(ChartBottom() + reach);
   const std::size_t width = static_cast<std::size_t>(static_cast<long long>(right) - left + 1);
   const std::size_t height = static_cast<std::size_t>(static_cast<long long>(bottom) - top + 1);
   const std::size_t words = (width * height + 63) / 64;
