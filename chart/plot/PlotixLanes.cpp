@@ -110,14 +110,10 @@ int TCustomPlotix::LaneAt(int y) const {
   const long long innerTop = static_cast<long long>(ChartTop()) + 1;
   const long long rows = static_cast<long long>(ChartBottom()) - innerTop;
   if (count == 0 || rows <= 0 || y < innerTop || y >= innerTop + rows) return -1;
-  // The slots' integer ends put the lane within one of this estimate.
-  const long long guess = (y - innerTop) * count / rows;
-  for (long long lane = std::max(0LL, guess - 1); lane <= std::min<long long>(count - 1, guess + 1);
-       ++lane) {
-    const TRect band = LaneBandOf(static_cast<int>(lane), count);
-    if (y >= band.Top && y < band.Bottom) return static_cast<int>(lane);
-  }
-  return -1;
+  // The last slot starting at or above y: rows * lane / count <= y - innerTop.
+  const long long lane = ((y - innerTop + 1) * count + rows - 1) / rows - 1;
+  const TRect band = LaneBandOf(static_cast<int>(lane), count);
+  return y >= band.Top && y < band.Bottom ? static_cast<int>(lane) : -1;
 }
 
 bool TCustomPlotix::LaneRange(int lane, double& low, double& high) const {
