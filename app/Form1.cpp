@@ -364,7 +364,7 @@ void TForm1::FollowFiles() {
   for (std::size_t file = 0; file < FFollowers.size(); ++file) {
     if (FFollowers[file] || !FView->Continuation(file)) continue;
     TRecordingFollower::TCallbacks callbacks;
-    callbacks.Updated = [this] { FView->FitMargins(); };
+    callbacks.Updated = [this] { FView->FollowNewRows(); };
     callbacks.ReadAnew = [this] { OpenRecordings(FView->Files()); };
     callbacks.Error = [this](const std::string& text) {
       if (std::none_of(FFollowers.begin(), FFollowers.end(),

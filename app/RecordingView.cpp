@@ -257,6 +257,7 @@ void TRecordingView::ShowWholeData() {
   if (FShown.empty()) return;
   TOnePaint paint(FChart);
   FitWholeData();
+  if (FLanes) FChart.FitLanes();
   FitMargins(true);
 }
 
@@ -307,8 +308,16 @@ void TRecordingView::ApplyLayout() {
   rightAxis.SetMinTicks(leftAxis.MinTicks());
   rightAxis.SetColorScale(right == 1 ? rightColor : clBlack);
   rightAxis.SetVisible(right > 0 && !FLanes);
-  FChart.SetShowLegend(true);
+  // Lanes are named at their left: no legend.
+  FChart.SetLanes(FLanes);
+  FChart.SetShowLegend(!FLanes);
   FitMargins(true);
+}
+
+void TRecordingView::FollowNewRows() {
+  TOnePaint paint(FChart);
+  if (FLanes) FChart.FitLanes();
+  FitMargins();
 }
 
 void TRecordingView::FitMargins(bool shrink) {

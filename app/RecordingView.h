@@ -95,6 +95,9 @@ class TRecordingView {
   // (and, when `shrink`, narrows them to what they need), so that no label
   // is cut off; for the window to call when the ranges change.
   void FitMargins(bool shrink = false);
+  // After rows were appended to the series: lanes fitted to them, margins
+  // to their labels.
+  void FollowNewRows();
   // The series of one of the files shown, in the order of its columns, and
   // where its first read ended (none for text that cannot be followed).
   std::vector<TDataSeries*> SeriesOf(std::size_t file) const;

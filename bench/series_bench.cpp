@@ -4,6 +4,10 @@
 //   WalkPaint/plotix : WalkPaint/qcustomplot   the window's chart with a 10^6-sample random walk
 //   PanStep/10000000 : PanStep/0                a pan move with 10^7 samples, with its paint
 //   PanStep/100000000 : PanStep/0               the same with 10^8 samples
+//   PanStepTwoLayers : PanStep/10000000         the 10^7 samples split over layers 1 and 2
+//   PanStepLanes : PanStep/10000000             the same split, shown as two lanes
+//   Append2000_autoredraw : Append2000_batched  2000 appends with AutoRedraw, each a
+//                                               whole paint, and inside BeginUpdate
 //   AppendOne/plotix : AppendOne/qcustomplot    10^6 samples appended one by one
 //   SetData/plotix : SetData/memcpy             10^6 samples replaced from two spans
 //   SmallSeriesAdd/plotix/4096 : SmallSeriesAdd/qcustomplot/4096
@@ -179,6 +183,68 @@ void PanStep(benchmark::State& state) {
   }
 }
 
+// The pan step of PanStep/10000000 with the walk split over two series: on
+// layers 1 and 2 (two value axes), and in two lanes.
+void PanStepSplit(benchmark::State& state, bool lanes) {
+  static std::map<bool, std::unique_ptr<TPlotix>> charts;
+  std::unique_ptr<TPlotix>& chart = charts[lanes];
+  if (!chart) {
+    constexpr std::int64_t kCount = 10000000;
+    chart = WindowChartWithWalk(kCount);
+    // Every other sample to a second series on layer 2, whose x range is layer 1's.
+    TDataSeries& first = chart->Series(0);
+    std::vector<double> x1, y1, x2, y2;
+    for (std::size_t i = 0; i < first.Count(); ++i) {
+      (i % 2 ? x2 : x1).push_back(first.X(i));
+      (i % 2 ? y2 : y1).push_back(first.Y(i));
+    }
+    chart->BeginUpdate();
+    first.SetData(x1, y1);
+    TDataSeries& second = chart->AddSeries(2);
+    second.SetColor(clMaroon);
+    second.SetData(x2, y2);
+    chart->SetLayerRanges(2, chart->Scale1X()->RangeLow(), 0, chart->Scale1X()->RangeHigh(), 20);
+    chart->SetLanes(lanes);
+    chart->EndUpdate();
+    chart->SetMouseAction(maPan);
+    chart->SetMouseAffectsLayer(2, true);
+  }
+  chart->SendMouseDown(mbLeft, {ssLeft}, 400, 200);
+  chart->SendMouseMove({ssLeft}, 400, 200);
+  int step = 0;
+  for (auto _ : state) {
+    step = step % 100 + 1;
+    chart->SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
+    benchmark::DoNotOptimize(chart->WindowSurface().Bits());
+  }
+  chart->SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+}
+void PanStepTwoLayers(benchmark::State& state) { PanStepSplit(state, false); }
+void PanStepLanes(benchmark::State& state) { PanStepSplit(state, true); }
+
+// 2000 samples appended one at a time to the window's chart with AutoRedraw,
+// each a whole paint, beside the same inside BeginUpdate/EndUpdate.
+void AppendRepaints(benchmark::State& state, bool batched) {
+  auto chart = std::make_unique<TPlotix>(nullptr);
+  LoadWindowChart(*chart);
+  chart->SetAutoRedraw(true);
+  TDataSeries& series = chart->AddSeries(1);
+  TWalk walk(2000);
+  for (auto _ : state) {
+    series.Clear();
+    if (batched) chart->BeginUpdate();
+    for (int i = 0; i < 2000; ++i) {
+      double x, y;
+      walk.Next(i, x, y);
+      series.Append(x, y);
+    }
+    if (batched) chart->EndUpdate();
+    benchmark::DoNotOptimize(chart->WindowSurface().Bits());
+  }
+}
+void Append2000_autoredraw(benchmark::State& state) { AppendRepaints(state, false); }
+void Append2000_batched(benchmark::State& state) { AppendRepaints(state, true); }
+
 // Appending into a series emptied before, whose memory is in place: the
 // fresh pages of a first fill cost the same for both (16 bytes a sample), and
 // on a virtual machine their faults would drown what appending costs.
@@ -328,6 +394,10 @@ void SmallSeriesPaint_qcustomplot(benchmark::State& state) {
 BENCHMARK(WalkPaint_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkPaint_qcustomplot)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanStep)->Arg(0)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanStepTwoLayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanStepLanes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Append2000_autoredraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(Append2000_batched)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppendOne_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppendOne_qcustomplot)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetData_plotix)->Unit(benchmark::kMillisecond);

@@ -19,17 +19,20 @@ void TDataSeries::Append(std::span<const double> x, std::span<const double> y) {
 
 void TDataSeries::SetData(std::span<const double> x, std::span<const double> y) {
   FSamples.Assign(x, y);
+  FLaneFitted = false;
   Changed();
 }
 
 void TDataSeries::SetSamples(TSampleColumns&& samples) {
   // The columns' new generation tells the memo that what it learnt is gone.
   FSamples = std::move(samples);
+  FLaneFitted = false;
   Changed();
 }
 
 void TDataSeries::Clear() {
   FSamples.Clear();
+  FLaneFitted = false;
   Changed();
 }
 

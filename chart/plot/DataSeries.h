@@ -29,6 +29,9 @@ class TDataSeries {
   // A NaN in x or y is a gap: the line ends at the last finite sample and
   // starts again at the next one. x need not be sorted; sorted x draws fastest.
 
+  // On a chart with AutoRedraw every single Append repaints the whole chart:
+  // 2000 appends one at a time take about 900 times as long as inside
+  // BeginUpdate/EndUpdate, where a batch belongs (one repaint at the end).
   void Append(double x, double y);  // inline, in Plotix.h
   // Spans of different lengths raise std::invalid_argument and change nothing.
   void Append(std::span<const double> x, std::span<const double> y);
@@ -86,6 +89,10 @@ class TDataSeries {
   // What the last paint learnt about the columns; painting only reads the
   // series otherwise.
   mutable TReductionMemo FMemo;
+  // The values the series' lane shows, once fitted; a lane is fitted when it
+  // is first drawn, which is why drawing may set them.
+  mutable bool FLaneFitted = false;
+  mutable double FLaneLow = 0, FLaneHigh = 0;
   std::string FName;
   int FLayer = 1;
   TColor FColor = clBlack;

@@ -264,8 +264,10 @@ class TCustomPlotix : public TCustomControl {
   // its visible series' finite samples, widened by margin x span on each side
   // (a NaN or negative margin counts as 0), through SetLayerRanges, so coupled
   // layers follow and the chart repaints as a range change does. A reversed
-  // axis stays reversed. A zero span is widened by half the value on each
-  // side (to -1..1 around 0); a logarithmic axis ignores samples <= 1e-100,
+  // axis stays reversed. A zero span is widened by a fixed time on a
+  // date/time axis (an hour, 1/24 of a day, on each side) and on a time axis
+  // (3600 seconds), and by half the value on each side on a number axis (to
+  // -1..1 around 0); a logarithmic axis ignores samples <= 1e-100,
   // widens by factors, and halves and doubles a single value. The margin
   // stops where the axis stops showing values: a date/time axis at the
   // calendar's ends (1 January 0001, the end of 31 December 9999), the others
@@ -273,6 +275,44 @@ class TCustomPlotix : public TCustomControl {
   // in view. A layer without finite samples keeps its ranges. Inside
   // BeginUpdate/EndUpdate too, the repaint comes at once.
   void FitToData(int layer, double margin = 0.05);
+
+  // ---- Lanes ----
+  //
+  // With Lanes on, every visible series of a visible layer is drawn in a
+  // horizontal band of the chart area of its own, the lanes: equal heights
+  // with a small gap and a thin separator between them, in series order from
+  // the top, each named at its left in the series' colour and, where it is
+  // tall enough, with the values of its bottom and top edges beside it. x is
+  // the series' layer's, so panning and zooming the time moves every lane
+  // together; y is each lane's own fitted range, which vertical panning and
+  // zooming leave alone. The value scales are not drawn while lanes are on,
+  // and a logarithmic y axis is drawn linear in a lane. Off by default; with
+  // it off nothing of this is drawn.
+
+  bool Lanes() const { return FLanes; }
+  // Turning lanes on fits every lane that has not been fitted; repaints.
+  void SetLanes(bool value);
+  // Fits every lane to its series' finite samples, widened by margin x span
+  // on each side, a zero span as FitToData widens one on a number axis;
+  // repaints. A lane is fitted when first shown and after SetData,
+  // SetSamples or Clear of its series; samples appended since a fit may lie
+  // outside the band and are cut at its edges until the next.
+  void FitLanes(double margin = 0.05);
+  // The lanes shown: one for each visible series of a visible layer.
+  int LaneCount() const;
+  // The index (for Series) of the series shown in lane 0..LaneCount()-1; -1 outside.
+  int LaneSeries(int lane) const;
+  // The lane whose band holds control row y, or -1 (outside the bands, in a
+  // gap between them, or with lanes off).
+  int LaneAt(int y) const;
+  // Lane's band in control pixels: the chart area's columns inside its
+  // frame, the band's rows, right and bottom excluded; empty for a lane
+  // outside, or one that has no row left in a chart area lower than the
+  // number of lanes.
+  TRect LaneBand(int lane) const;
+  // The values lane's band shows from its bottom row to its top row; false
+  // for a lane outside or a series without finite samples.
+  bool LaneRange(int lane, double& low, double& high) const;
 
   // ---- Published properties ----
 
@@ -600,11 +640,23 @@ class TCustomPlotix : public TCustomControl {
     else
       AutoRepaint();
   }
-  // Draws one series with the transforms of its layer.
+  // Draws one series with the transforms of its layer, or in a lane's band.
   void DrawOneSeries(TCanvas& surface, const TDataSeries& series, long long dx, long long dy,
-                     bool monochrome);
+                     bool monochrome, const TRect* band = nullptr);
+  // The lanes' separators and series, placed as DrawSeries places series.
+  void DrawLanes(TCanvas& surface, long long dx, long long dy, bool monochrome);
+  // The lanes' names and values in the left margin of the control bitmap.
+  void DrawLaneNames(TCanvas& surface);
+  // The series of the lanes, in lane order.
+  std::vector<const TDataSeries*> LaneSeriesList() const;
+  TRect LaneBandOf(int lane, int count) const;
+  // A lane's fitted range, fitting it first if it has none.
+  bool LaneFit(const TDataSeries& series, long double& low, long double& high) const;
+  // The polylines and dots of FSeriesLines in the series' pen.
+  void DrawSeriesLines(TCanvas& surface, const TDataSeries& series, long long dx, long long dy);
+  // In a lane's band, the marks of samples on its rows only.
   void DrawSeriesMarks(TCanvas& surface, const TDataSeries& series, const TAxisTransform& x,
-                       const TAxisTransform& y, long long dx, long long dy);
+                       const TAxisTransform& y, long long dx, long long dy, const TRect* band);
   void RemoveDataUser(TCustomPlotix* user);
   void CreateLayer(int layer);
   std::unique_ptr<TScale> CreateScale(const std::string& name);
@@ -694,6 +746,8 @@ class TCustomPlotix : public TCustomControl {
   bool FRepaintWanted = false;
   bool FShowLegend = false;
   TLegendCorner FLegendCorner = lgTopRight;
+  bool FLanes = false;
+  double FLaneMargin = 0.05;
   // What a series draws, kept between paints so that a paint allocates nothing.
   TSeriesPolylines FSeriesLines;
   std::vector<TPoint> FSeriesPoints;

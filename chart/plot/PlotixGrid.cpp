@@ -109,6 +109,8 @@ void TCustomPlotix::DrawGrid(TCanvas& surface, int xOffset, int yOffset) {
     });
   };
   const auto horizontalLines = [&] {
+    // Lanes have values of their own, which the reference layer's rows do not show.
+    if (FLanes) return;
     walk(false, yHigh, GridLimit, [&](double y) {
       const TPoint from = point(xProps.RangeLow(), y);
       const TPoint to = point(xProps.RangeHigh(), y);

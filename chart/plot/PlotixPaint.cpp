@@ -153,7 +153,11 @@ void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
 
   UpdateTransforms();
   for (TLayer& layer : FLayers) layer.XScale->ForceRedraw();
-  for (TLayer& layer : FLayers) layer.YScale->ForceRedraw();
+  // Lanes show each series' values beside its own band instead.
+  if (FLanes)
+    DrawLaneNames(surface);
+  else
+    for (TLayer& layer : FLayers) layer.YScale->ForceRedraw();
   if (FOnScalesRendered) FOnScalesRendered(this, surface, 0, 0);
 }
 

@@ -100,31 +100,44 @@ std::size_t FirstBeyond(const TSampleColumns& samples, double v, bool orEqual) {
 struct TShowable {
   long double Low, High;
 };
-TShowable Showable(const TScaleProps& props) {
-  if (props.Logarithmic()) return {LogFloor, DBL_MAX};
-  if (props.LabelType() == ftDateTime) return {FirstDateTimeDay, LastDateTimeDay + 1};
+TShowable Showable(bool logarithmic, TFigType labelType) {
+  if (logarithmic) return {LogFloor, DBL_MAX};
+  if (labelType == ftDateTime) return {FirstDateTimeDay, LastDateTimeDay + 1};
   return {-DBL_MAX, DBL_MAX};
+}
+
+// How far a single value is widened on each side on a linear axis: a time
+// axis by an hour, which its labels show as quarter hours around the sample,
+// whatever the date; a number axis by half the value, or 1 around 0.
+long double ZeroSpanWidening(long double value, TFigType labelType) {
+  if (labelType == ftDateTime) return 1.0L / 24;
+  if (labelType == ftTime) return 3600;
+  return value == 0 ? 1 : std::fabs(value) / 2;
 }
 
 // One axis's new ends, low before high, from the extent of its samples. The
 // margin stops where the axis stops showing values; samples beyond stay in view.
-std::pair<long double, long double> Widened(double low, double high, const TScaleProps& props,
-                                            long double margin) {
+std::pair<long double, long double> Widened(double low, double high, bool logarithmic,
+                                            TFigType labelType, long double margin) {
   long double lo = low;
   long double hi = high;
-  if (props.Logarithmic()) {
+  if (logarithmic) {
     const long double a = std::log(lo), b = std::log(hi);
     const long double widen = a == b ? std::log(2.0L) : margin * (b - a);
     lo = std::exp(a - widen);
     hi = std::exp(b + widen);
   } else {
-    const long double widen = lo == hi ? (lo == 0 ? 1 : std::fabs(lo) / 2) : margin * (hi - lo);
+    const long double widen = lo == hi ? ZeroSpanWidening(lo, labelType) : margin * (hi - lo);
     lo -= widen;
     hi += widen;
   }
-  const TShowable showable = Showable(props);
+  const TShowable showable = Showable(logarithmic, labelType);
   return {std::max(lo, std::min<long double>(low, showable.Low)),
           std::min(hi, std::max<long double>(high, showable.High))};
+}
+std::pair<long double, long double> Widened(double low, double high, const TScaleProps& props,
+                                            long double margin) {
+  return Widened(low, high, props.Logarithmic(), props.LabelType(), margin);
 }
 
 }  // namespace
@@ -200,6 +213,28 @@ void TCustomPlotix::FitToData(int layer, double margin) {
   SetLayerRanges(layer, x1, y1, x2, y2);
 }
 
+// ---- Fitting lanes ----
+
+bool TCustomPlotix::LaneFit(const TDataSeries& series, long double& low, long double& high) const {
+  if (!series.FLaneFitted) {
+    double xl, xh, yl, yh;
+    if (!series.Samples().Extent(false, false, xl, xh, yl, yh)) return false;
+    const auto [lo, hi] = Widened(yl, yh, false, ftNum, FLaneMargin);
+    series.FLaneLow = ToDouble(lo);
+    series.FLaneHigh = ToDouble(hi);
+    series.FLaneFitted = true;
+  }
+  low = series.FLaneLow;
+  high = series.FLaneHigh;
+  return true;
+}
+
+void TCustomPlotix::FitLanes(double margin) {
+  FLaneMargin = std::isfinite(margin) && margin > 0 ? margin : 0;
+  for (const auto& series : FSeries) series->FLaneFitted = false;
+  if (FLanes) AutoRepaint();
+}
+
 // ---- Legend settings ----
 
 void TCustomPlotix::SetShowLegend(bool value) {
@@ -221,21 +256,36 @@ void TCustomPlotix::DrawSeries(TCanvas& surface, int xOffset, int yOffset, bool 
   TPen& pen = surface.Pen();
   const int savedWidth = pen.Width();
   pen.SetMode(pmCopy);
-  // Indexed, since a series deleted meanwhile leaves the list shorter.
-  for (std::size_t i = 0; i < FSeries.size(); ++i) {
-    const TDataSeries& series = *FSeries[i];
-    if (series.Visible() && LayerVisible(series.Layer()) && series.Count() > 0)
-      DrawOneSeries(surface, series, dx, dy, monochrome);
+  if (FLanes) {
+    DrawLanes(surface, dx, dy, monochrome);
+  } else {
+    // Indexed, since a series deleted meanwhile leaves the list shorter.
+    for (std::size_t i = 0; i < FSeries.size(); ++i) {
+      const TDataSeries& series = *FSeries[i];
+      if (series.Visible() && LayerVisible(series.Layer()) && series.Count() > 0)
+        DrawOneSeries(surface, series, dx, dy, monochrome);
+    }
   }
   pen.SetWidth(savedWidth);
   pen.SetStyle(psSolid);
 }
 
 void TCustomPlotix::DrawOneSeries(TCanvas& surface, const TDataSeries& series, long long dx,
-                                  long long dy, bool monochrome) {
+                                  long long dy, bool monochrome, const TRect* band) {
   const int n = series.Layer() - 1;
   const TAxisTransform x{FKX[n], FDX[n], FLayers[n].XProps->Logarithmic()};
-  const TAxisTransform y{FKY[n], FDY[n], FLayers[n].YProps->Logarithmic()};
+  TAxisTransform y{FKY[n], FDY[n], FLayers[n].YProps->Logarithmic()};
+  TRowSpan rows;
+  if (band) {
+    // The fitted range from the band's bottom row to its top row, linear.
+    long double low, high;
+    if (!LaneFit(series, low, high)) return;
+    const long double top = band->Top, bottom = band->Bottom - 1;
+    y.Logarithmic = false;
+    y.K = high > low ? (top - bottom) / (high - low) : 0;
+    y.D = high > low ? bottom - y.K * low : (top + bottom) / 2;
+    rows = {band->Top, band->Bottom - 1};
+  }
   TPen& pen = surface.Pen();
   pen.SetColor(monochrome ? clBlack : series.Color());
 
@@ -244,34 +294,64 @@ void TCustomPlotix::DrawOneSeries(TCanvas& surface, const TDataSeries& series, l
     const long long reach = series.LineWidth() / 2 + 1;
     ReduceSeries(series.Samples(), x, y, series.Kind() == skSteps ? rsSteps : rsLine,
                  ClampToInt(ChartLeft() - reach), ClampToInt(ChartRight() + reach), FSeriesLines,
-                 &series.FMemo);
-    pen.SetWidth(series.LineWidth());
-    pen.SetStyle(series.LineStyle());
-    // The gaps of a styled line show what lies beneath.
-    surface.Brush().SetStyle(bsClear);
-    const std::vector<TPixelPoint>& points = FSeriesLines.Points;
-    const std::vector<std::size_t>& starts = FSeriesLines.RunStarts;
-    for (std::size_t r = 0; r < starts.size(); ++r) {
-      const std::size_t begin = starts[r];
-      const std::size_t end = r + 1 < starts.size() ? starts[r + 1] : points.size();
-      if (end - begin < 2) continue;
-      FSeriesPoints.clear();
-      for (std::size_t k = begin; k < end; ++k)
-        FSeriesPoints.push_back({ClampToInt(points[k].X + dx), ClampToInt(points[k].Y + dy)});
-      surface.Polyline(FSeriesPoints);
-    }
-    surface.Brush().SetStyle(bsSolid);
+                 &series.FMemo, rows);
+    DrawSeriesLines(surface, series, dx, dy);
   }
   if (series.HasMarks()) {
     pen.SetWidth(1);
     pen.SetStyle(psSolid);
-    DrawSeriesMarks(surface, series, x, y, dx, dy);
+    DrawSeriesMarks(surface, series, x, y, dx, dy, band);
   }
+}
+
+void TCustomPlotix::DrawSeriesLines(TCanvas& surface, const TDataSeries& series, long long dx,
+                                    long long dy) {
+  TPen& pen = surface.Pen();
+  TBrush& brush = surface.Brush();
+  pen.SetWidth(series.LineWidth());
+  pen.SetStyle(series.LineStyle());
+  // The gaps of a styled line show what lies beneath.
+  brush.SetStyle(bsClear);
+  const std::vector<TPixelPoint>& points = FSeriesLines.Points;
+  const std::vector<std::size_t>& starts = FSeriesLines.RunStarts;
+  for (std::size_t r = 0; r < starts.size(); ++r) {
+    const std::size_t begin = starts[r];
+    const std::size_t end = r + 1 < starts.size() ? starts[r + 1] : points.size();
+    if (end - begin < 2) continue;
+    FSeriesPoints.clear();
+    for (std::size_t k = begin; k < end; ++k)
+      FSeriesPoints.push_back({ClampToInt(points[k].X + dx), ClampToInt(points[k].Y + dy)});
+    surface.Polyline(FSeriesPoints);
+  }
+  // A sample that no line reaches is a dot of the pen: its one pixel, or the
+  // disc a wide pen's end cap would cover, centred as the pen centres it.
+  if (!FSeriesLines.Dots.empty() && series.LineStyle() != psClear) {
+    const int width = series.LineWidth();
+    const TColor brushColor = brush.Color();
+    if (width > 1) {
+      brush.SetColor(pen.Color());
+      pen.SetWidth(1);
+      pen.SetStyle(psSolid);
+    }
+    for (const TPixelPoint& dot : FSeriesLines.Dots) {
+      const long long px = dot.X + dx, py = dot.Y + dy;
+      if (width == 1) {
+        surface.MoveTo(ClampToInt(px), ClampToInt(py));
+        surface.LineTo(ClampToInt(px + 1), ClampToInt(py));
+      } else {
+        const long long left = px - width / 2, top = py - width / 2;
+        surface.Ellipse(ClampToInt(left), ClampToInt(top), ClampToInt(left + width),
+                        ClampToInt(top + width));
+      }
+    }
+    brush.SetColor(brushColor);
+  }
+  brush.SetStyle(bsSolid);
 }
 
 void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
                                     const TAxisTransform& x, const TAxisTransform& y, long long dx,
-                                    long long dy) {
+                                    long long dy, const TRect* band) {
   const std::uint8_t style = series.MarkStyle();
   // Character marks are written in the chart's font; the surface keeps its own.
   std::optional<TFont> surfaceFont;
@@ -285,8 +365,8 @@ void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
                               : std::max(SymbolMarkReach, surface.TextHeight(""));
   const int left = ClampToInt(ChartLeft() - reach);
   const int right = ClampToInt(ChartRight() + reach);
-  const int top = ClampToInt(ChartTop() - reach);
-  const int bottom = ClampToInt(ChartBottom() + reach);
+  const int top = band ? band->Top : ClampToInt(ChartTop() - reach);
+  const int bottom = band ? band->Bottom - 1 : ClampToInt(ChartBottom() + reach);
   const std::size_t width = static_cast<std::size_t>(static_cast<long long>(right) - left + 1);
   const std::size_t height = static_cast<std::size_t>(static_cast<long long>(bottom) - top + 1);
   const std::size_t words = (width * height + 63) / 64;

@@ -51,13 +51,23 @@ double Pixel(long double f) {
   return std::nearbyint(d);
 }
 
-// Collects polylines, cutting every segment against the box.
+// Collects polylines, cutting every segment against the box, and the dots
+// of the runs that land on one pixel of the columns.
 class TCutter {
  public:
-  TCutter(TSeriesPolylines& out, long double left, long double right)
-      : FOut(out), FLeft(left), FRight(right) {}
+  TCutter(TSeriesPolylines& out, int columnLow, int columnHigh, TRowSpan rows)
+      : FOut(out),
+        FLeft(columnLow - Margin),
+        FRight(columnHigh + Margin),
+        FTop(std::max<long double>(rows.Low, -Margin)),
+        FBottom(std::min<long double>(rows.High, Margin)),
+        FColumnLow(columnLow),
+        FColumnHigh(columnHigh) {}
 
   void Break() { FHasPrev = false; }
+
+  // Called once the last point is in.
+  void Finish() { EndRun(); }
 
   void Point(long double x, long double y) {
     const long double x0 = FPrevX, y0 = FPrevY;
@@ -90,8 +100,8 @@ class TCutter {
       }
       return true;
     };
-    if (!edge(-dx, x0 - FLeft) || !edge(dx, FRight - x0) || !edge(-dy, y0 + Margin) ||
-        !edge(dy, Margin - y0))
+    if (!edge(-dx, x0 - FLeft) || !edge(dx, FRight - x0) || !edge(-dy, y0 - FTop) ||
+        !edge(dy, FBottom - y0))
       return;
     if (!in0) Push(x0 + t0 * dx, y0 + t0 * dy, true);
     if (in1)
@@ -102,21 +112,39 @@ class TCutter {
 
  private:
   bool Inside(long double x, long double y) const {
-    return x >= FLeft && x <= FRight && y >= -Margin && y <= Margin;
+    return x >= FLeft && x <= FRight && y >= FTop && y <= FBottom;
   }
   void Push(long double x, long double y, bool start) {
-    if (start) FOut.RunStarts.push_back(FOut.Points.size());
+    if (start) {
+      EndRun();
+      FRunStart = FOut.Points.size();
+      FOut.RunStarts.push_back(FRunStart);
+      FRunFlat = true;
+    }
     const double px = std::clamp(Pixel(x), static_cast<double>(FLeft), static_cast<double>(FRight));
-    const double py =
-        std::clamp(Pixel(y), -static_cast<double>(Margin), static_cast<double>(Margin));
-    FOut.Points.push_back({static_cast<int>(px), static_cast<int>(py)});
+    const double py = std::clamp(Pixel(y), static_cast<double>(FTop), static_cast<double>(FBottom));
+    const TPixelPoint p{static_cast<int>(px), static_cast<int>(py)};
+    if (!start && FRunFlat && !(p == FOut.Points[FRunStart])) FRunFlat = false;
+    FOut.Points.push_back(p);
+  }
+  // A run that draws no pixel with a line is a dot, where the columns show it.
+  void EndRun() {
+    if (!FRunFlat) return;
+    FRunFlat = false;
+    const TPixelPoint p = FOut.Points[FRunStart];
+    if (p.X < FColumnLow || p.X > FColumnHigh) return;
+    if (FOut.Dots.empty() || !(FOut.Dots.back() == p)) FOut.Dots.push_back(p);
   }
 
   TSeriesPolylines& FOut;
-  long double FLeft, FRight;
+  long double FLeft, FRight, FTop, FBottom;
+  int FColumnLow, FColumnHigh;
   bool FHasPrev = false;
   bool FPrevInside = false;
   long double FPrevX = 0, FPrevY = 0;
+  // The run being collected, while all its points lie on one pixel.
+  std::size_t FRunStart = 0;
+  bool FRunFlat = false;
 };
 
 // The smallest and largest finite y of a range of samples (+inf and -inf when
@@ -133,7 +161,7 @@ class TReducer {
  public:
   TReducer(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
            TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out,
-           TReductionMemo* memo)
+           TReductionMemo* memo, TRowSpan rows)
       : FSamples(samples),
         FXs(samples.XColumn()),
         FYs(samples.YColumn()),
@@ -144,10 +172,16 @@ class TReducer {
         FLow(columnLow),
         FHigh(columnHigh),
         FSign(x.K < 0 ? -1 : 1),
-        FCut(out, columnLow - Margin, columnHigh + Margin),
+        FCut(out, columnLow, columnHigh, rows),
         FMemo(memo) {}
 
   void Run() {
+    RunShape();
+    FCut.Finish();
+  }
+
+ private:
+  void RunShape() {
     if (FN == 0 || !FSamples.SortedX()) {
       if (FMemo) FMemo->Clear();
       if (FN > 0) RunUnsorted();
@@ -170,7 +204,6 @@ class TReducer {
     FMemo->FLogarithmic = FTy.Logarithmic;
   }
 
- private:
   // The series as the line it draws: the samples themselves, or for steps
   // (x0, y0), (x1, y0), (x1, y1), (x2, y1), ...
   std::size_t Count() const { return FSteps ? 2 * FN - 1 : FN; }
@@ -594,6 +627,7 @@ class TReducer {
 void TSeriesPolylines::Clear() {
   Points.clear();
   RunStarts.clear();
+  Dots.clear();
 }
 
 void TReductionMemo::Clear() {
@@ -606,12 +640,12 @@ double MapToPixel(const TAxisTransform& t, double v) { return Pixel(Map(t, v)); 
 
 void ReduceSeries(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
                   TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out,
-                  TReductionMemo* memo) {
+                  TReductionMemo* memo, TRowSpan rows) {
   out.Clear();
   columnLow = std::clamp(columnLow, -ColumnLimit, ColumnLimit);
   columnHigh = std::clamp(columnHigh, -ColumnLimit, ColumnLimit);
-  if (columnLow > columnHigh) return;
-  TReducer(samples, x, y, shape, columnLow, columnHigh, out, memo).Run();
+  if (columnLow > columnHigh || rows.Low > rows.High) return;
+  TReducer(samples, x, y, shape, columnLow, columnHigh, out, memo, rows).Run();
 }
 
 }  // namespace plotix

@@ -29,11 +29,23 @@ struct TPixelPoint {
 // What a series draws, in control pixels: polylines, each a run of Points
 // from RunStarts[i] up to RunStarts[i + 1] (or the end). A run of one point
 // draws nothing with a line (the canvas leaves out a polyline's last point),
-// but marks it.
+// but marks it. Dots holds the pixels of the runs whose every point lands on
+// one pixel inside the reduced columns: samples without a neighbour on their
+// line (between gaps, or alone), which a line would leave invisible and a
+// chart draws as a dot of its pen instead.
 struct TSeriesPolylines {
   std::vector<TPixelPoint> Points;
   std::vector<std::size_t> RunStarts;
+  std::vector<TPixelPoint> Dots;
   void Clear();
+};
+
+// The rows a reduction keeps: lines are cut at them, so that nothing is
+// drawn above Low or below High. The default keeps every row a chart area
+// can have.
+struct TRowSpan {
+  int Low = -(1 << 24);
+  int High = 1 << 24;
 };
 
 enum TReduceShape : std::uint8_t { rsLine, rsSteps };
@@ -84,8 +96,11 @@ double MapToPixel(const TAxisTransform& t, double v);
 // that every coordinate fits an int and the visible part stays the true line.
 // A memo, when given, makes a reduction after a small move of the view cost
 // about what the columns cost, whatever the samples; the result is the same.
+// Rows narrower than the default cut the line in real arithmetic too; the
+// pixels inside them are then those of the cut segments, which may differ by
+// a pixel from those of the whole segments where a line crosses their edge.
 void ReduceSeries(const TSampleColumns& samples, const TAxisTransform& x, const TAxisTransform& y,
                   TReduceShape shape, int columnLow, int columnHigh, TSeriesPolylines& out,
-                  TReductionMemo* memo = nullptr);
+                  TReductionMemo* memo = nullptr, TRowSpan rows = {});
 
 }  // namespace plotix

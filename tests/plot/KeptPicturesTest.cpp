@@ -254,6 +254,41 @@ std::vector<TScene> Scenes() {
                         c.AddLineTo(1, march1 + i * 0.25, 2600 + 2300 * std::sin(i * 0.11));
                     },
                     true});
+  // Lanes in the window's chart: four signals of unlike scales and kinds,
+  // one of them with a long name, gaps and a lone sample.
+  scenes.push_back({"lanes", 895, 462,
+                    [](TPlotix& c) {
+                      const double x0 = c.Scale1X()->RangeLow(), x1 = c.Scale1X()->RangeHigh();
+                      const struct {
+                        const char* Name;
+                        TSeriesKind Kind;
+                        TColor Color;
+                        std::function<double(int)> Value;
+                      } signals[] = {
+                          {"temperature", skLine, clMaroon,
+                           [](int i) { return 17 + 6 * std::sin(i * 0.05); }},
+                          {"pressure at the inlet valve", skSteps, clNavy,
+                           [](int i) { return 1013 + (i / 25) % 4 * 0.5; }},
+                          {"door", skSteps, clGreen, [](int i) { return (i / 40) % 2; }},
+                          {"flow", skLineMarks, clPurple,
+                           [](int i) { return i % 50 == 20 || i % 50 == 22 ? NAN : 0.02 * i; }},
+                      };
+                      for (const auto& signal : signals) {
+                        TDataSeries& s = c.AddSeries(1);
+                        std::vector<double> x, y;
+                        for (int i = 0; i <= 200; ++i) {
+                          x.push_back(x0 + (x1 - x0) * i / 200);
+                          y.push_back(signal.Value(i));
+                        }
+                        s.SetData(x, y);
+                        s.SetName(signal.Name);
+                        s.SetKind(signal.Kind);
+                        s.SetColor(signal.Color);
+                      }
+                      c.Series(3).SetMarkStyle(6);
+                      c.SetLanes(true);
+                    },
+                    true});
   return scenes;
 }
 

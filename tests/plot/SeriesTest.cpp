@@ -47,10 +47,13 @@ class SaveOnFailure {
   std::string FName;
 };
 
+// Row by row: a chart area shows part of the control's picture, whose rows
+// lie further apart than its own width.
 bool SameBits(const TBitmap& a, const TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  const std::size_t n = static_cast<std::size_t>(a.Width()) * a.Height();
-  return std::equal(a.Bits(), a.Bits() + n, b.Bits());
+  for (int y = 0; y < a.Height(); ++y)
+    if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Width(), b.ScanLine(y))) return false;
+  return true;
 }
 
 // Samples over x in [x0, x1]: a random walk on a wave through the visible
@@ -142,11 +145,29 @@ TEST(SeriesPicture, SolidLineIsPixelIdenticalToTheDisplayList) {
     if (c.Steps) s.SetKind(skSteps);
     s.SetData(x, y);
     list.BeginUpdate();
+    // A run of samples on one pixel draws no line: the series shows a dot there.
+    int runPixels = 0;
+    TPoint runPixel;
+    const auto endRun = [&](std::size_t i) {
+      if (runPixels == 0) return;
+      ASSERT_EQ(c.LineWidth, 1) << "a dot of a wide pen at " << i;
+      list.AddMark(1, x[i - 1], y[i - 1], 0);
+    };
     bool gap = true;
     for (std::size_t i = 0; i < x.size(); ++i) {
       if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || (c.LogY && y[i] <= 1e-100)) {
+        endRun(i);
+        runPixels = 0;
         gap = true;
         continue;
+      }
+      TPoint p;
+      list.LayerToPixel(1, x[i], y[i], p.X, p.Y);
+      if (gap) {
+        runPixel = p;
+        runPixels = 1;
+      } else if (runPixels == 1 && !(p.X == runPixel.X && p.Y == runPixel.Y)) {
+        runPixels = 0;
       }
       // Steps hold the value until the next sample.
       if (gap)
@@ -156,6 +177,7 @@ TEST(SeriesPicture, SolidLineIsPixelIdenticalToTheDisplayList) {
       if (!gap) list.AddLineTo(1, x[i], y[i]);
       gap = false;
     }
+    endRun(x.size());
     list.EndUpdate();
     series.Paint();
     list.Paint();
@@ -374,7 +396,8 @@ TEST(SeriesFit, ReversedAxesStayReversedAndCoupledLayersFollow) {
 }
 
 // On date/time axes the margin stops at the calendar's ends, where the labels
-// stop; a recording at either end is fitted and labelled.
+// stop; a recording at either end is fitted and labelled, and so is a single
+// instant, widened by a fixed time.
 TEST(SeriesFit, DateTimeAxesKeepTheMarginInsideTheCalendar) {
   constexpr double First = FirstDateTimeDay, End = LastDateTimeDay + 1, Second = 1.0 / 86400;
   struct TCase {
@@ -393,7 +416,16 @@ TEST(SeriesFit, DateTimeAxesKeepTheMarginInsideTheCalendar) {
        First,
        First + 1.05 * (1 - Second)},
       {"a day at the end", {End - 1, End - Second}, ftDateTime, End - 1 - 0.05 * (1 - Second), End},
-      {"a single sample at the start", {First}, ftDateTime, First, First / 2},
+      // A single instant shows the hour on either side, whatever its day number.
+      {"a single sample at the start", {First}, ftDateTime, First, First + 1.0 / 24},
+      {"a single sample at the end", {End - Second}, ftDateTime, End - Second - 1.0 / 24, End},
+      {"a single sample in 2024",
+       {EncodeDateTime(2024, 6, 21, 13, 45)},
+       ftDateTime,
+       EncodeDateTime(2024, 6, 21, 12, 45),
+       EncodeDateTime(2024, 6, 21, 14, 45)},
+      {"a single second on a time axis", {100}, ftTime, 100 - 3600, 100 + 3600},
+      {"a single value on a number axis", {100}, ftNum, 50, 150},
       {"samples before the calendar stay in view",
        {First - 10, First + 10},
        ftDateTime,
@@ -562,6 +594,87 @@ TEST_F(SeriesDrawing, StepsMarksAndLegend) {
   EXPECT_GT(CountPixels(area, clBlue, left, 6, right, bottom), 6);
   EXPECT_EQ(CountPixels(area, clGreen, left, 6, right, bottom), 0);       // it has no name
   EXPECT_GT(CountPixels(area, clBlack, left + 1, 7, right, bottom), 20);  // the names
+}
+
+// A sample that no line reaches is a dot as wide as the pen, centred on it,
+// on the sorted path and the unsorted one alike; nothing else changes.
+TEST_F(SeriesDrawing, SamplesWithoutANeighbourAreDots) {
+  struct TDotCase {
+    const char* Name;
+    std::vector<double> X, Y;
+    std::vector<std::pair<int, int>> Dots;  // chart-area pixels, (x, 140 - y) of the sample
+    int Width = 1;
+    TSeriesKind Kind = skLine;
+    int LinePixels = 0;  // what the lines of the case draw besides
+  };
+  const std::vector<TDotCase> cases = {
+      {"alone", {100}, {70}, {{100, 70}}},
+      {"first, between gaps and last",
+       {10, 20, 30, 40, 50},
+       {100, NaN, 60, NaN, 20},
+       {{10, 40}, {30, 80}, {50, 120}}},
+      {"a gap in x",
+       {10, NaN, 30, 31, NaN, 90},
+       {5, 6, 50, 50, 6, 90},
+       {{10, 135}, {90, 50}},
+       1,
+       skLine,
+       1},
+      {"two samples on one pixel", {60, 60.2, NaN}, {70, 70.1, 0}, {{60, 70}}},
+      {"wide pen", {40, NaN, 120}, {70, 0, 30}, {{40, 70}, {120, 110}}, 5},
+      {"even wide pen", {40}, {70}, {{40, 70}}, 4},
+      {"off the chart area", {-20, NaN, 100, NaN, 300}, {70, 0, 400, 0, 70}, {}, 3},
+      {"on the chart area's frame", {0, NaN, 105}, {70, 0, 140}, {{0, 70}, {105, 0}}, 5},
+      {"steps: no value before, no time after",
+       {10, 30, NaN, 60, 90},
+       {NaN, 50, NaN, 100, 100},
+       {{30, 90}},
+       1,
+       skSteps,
+       30},
+  };
+  for (const TDotCase& c : cases)
+    for (const bool sorted : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (sorted ? " sorted" : " unsorted"));
+      chart.ClearSeries();
+      std::vector<double> x = c.X, y = c.Y;
+      if (!sorted) {
+        // Far left of the area after a gap: x runs backwards, and draws nothing.
+        x.insert(x.end(), {NaN, -1000});
+        y.insert(y.end(), {0, 70});
+      }
+      TDataSeries& series = Add(c.Kind, clRed, x, y);
+      series.SetLineWidth(c.Width);
+      ASSERT_EQ(series.Samples().SortedX(), sorted);
+      chart.Paint();
+      SaveOnFailure guard(chart.ChartAreaBitmap(), std::string("dots-") + c.Name);
+      TBitmap& area = chart.ChartAreaBitmap();
+      // Each dot covers the pen's width around its sample, cut by the area
+      // and under its frame.
+      const auto inside = [&](int u, int v) {
+        return u > 0 && v > 0 && u < area.Width() - 1 && v < area.Height() - 1;
+      };
+      int expected = 0;
+      for (const auto [dx, dy] : c.Dots) {
+        const int before = expected;
+        const int low = -c.Width / 2, high = low + c.Width - 1;
+        for (int v = dy + low - 1; v <= dy + high + 1; ++v)
+          for (int u = dx + low - 1; u <= dx + high + 1; ++u) {
+            if (u < 0 || v < 0 || u >= area.Width() || v >= area.Height()) continue;
+            const bool on = area.Canvas().Pixel(u, v) == clRed;
+            const bool inBox = u >= dx + low && u <= dx + high && v >= dy + low && v <= dy + high;
+            if (!inBox) EXPECT_FALSE(on) << u << "," << v;
+            expected += on;
+          }
+        EXPECT_GT(expected, before) << dx << "," << dy;
+        // A disc: its middle and the middle of each side in, the corners of a wide one out.
+        for (const auto [u, v] :
+             {std::pair{dx, dy}, {dx + low, dy}, {dx + high, dy}, {dx, dy + low}, {dx, dy + high}})
+          if (inside(u, v)) EXPECT_EQ(area.Canvas().Pixel(u, v), clRed) << u << "," << v;
+        if (c.Width >= 5) EXPECT_NE(area.Canvas().Pixel(dx + low, dy + low), clRed);
+      }
+      EXPECT_EQ(CountPixels(area, clRed), expected + c.LinePixels);
+    }
 }
 
 TEST_F(SeriesDrawing, LegendSitsInItsCorner) {

@@ -52,20 +52,32 @@ void DrawEverySample(TCanvas& canvas, const std::vector<double>& xs, const std::
   const std::size_t n = xs.size();
   const std::size_t count = n == 0 ? 0 : shape == rsSteps ? 2 * n - 1 : n;
   bool down = false;
+  // A run that stays on one pixel draws no line; it is a dot.
+  bool flat = false;
+  TPoint first;
+  const auto endRun = [&] {
+    if (down && flat) canvas.SetPixel(first.X, first.Y, clBlack);
+  };
   for (std::size_t v = 0; v < count; ++v) {
     const double x = xs[shape == rsSteps ? (v + 1) / 2 : v];
     const double y = ys[shape == rsSteps ? v / 2 : v];
     int px, py;
     if (!ToPixel(tx, x, px) || !ToPixel(ty, y, py)) {
+      endRun();
       down = false;
       continue;
     }
-    if (down)
+    if (down) {
       canvas.LineTo(px, py);
-    else
+      flat = flat && first == TPoint{px, py};
+    } else {
       canvas.MoveTo(px, py);
+      first = {px, py};
+      flat = true;
+    }
     down = true;
   }
+  endRun();
 }
 
 void DrawPolylines(TCanvas& canvas, const TSeriesPolylines& lines) {
@@ -77,6 +89,7 @@ void DrawPolylines(TCanvas& canvas, const TSeriesPolylines& lines) {
       run.push_back({lines.Points[i].X, lines.Points[i].Y});
     canvas.Polyline(run);
   }
+  for (const TPixelPoint& dot : lines.Dots) canvas.SetPixel(dot.X, dot.Y, clBlack);
 }
 
 struct TPicture {
@@ -367,11 +380,17 @@ TEST(SeriesReduction, NothingToDraw) {
   samples.Assign(ones, nan);
   ReduceSeries(samples, t, t, rsLine, 0, 99, lines);
   EXPECT_TRUE(lines.Points.empty());
-  // A single sample is a run of one point, for its mark.
+  // A single sample is a run of one point, for its mark, and a dot.
   samples.Assign(std::vector<double>{0.25}, std::vector<double>{0.5});
   ReduceSeries(samples, t, t, rsLine, 0, 99, lines);
   ASSERT_EQ(lines.Points.size(), 1u);
   EXPECT_EQ(lines.Points[0], (TPixelPoint{25, 50}));
+  EXPECT_EQ(lines.Dots, std::vector<TPixelPoint>{lines.Points[0]});
+  // Outside the columns it is no dot; outside the rows it is nothing.
+  ReduceSeries(samples, t, t, rsLine, 30, 99, lines);
+  EXPECT_TRUE(lines.Dots.empty());
+  ReduceSeries(samples, t, t, rsLine, 0, 99, lines, nullptr, {60, 90});
+  EXPECT_TRUE(lines.Points.empty() && lines.Dots.empty());
   // Columns the wrong way round, and a transform that maps everything to one pixel.
   ReduceSeries(samples, t, t, rsLine, 99, 0, lines);
   EXPECT_TRUE(lines.Points.empty());
