@@ -423,10 +423,11 @@ class TCustomPlotix : public TCustomControl {
   // it in the corner of the chart area where it covers the fewest pixels the
   // series drew (LegendCorner wins a tie), lpBeside beside the chart area at
   // its right, which narrows the area, and with it the scales, the grid and
-  // the mouse mapping, by the legend's width (half the area at most) from the
-  // next paint on. There, names are shortened with "…" to the room, and when
-  // the rows do not fit its height, the last row that fits reads "+N more";
-  // a legend without room for one row is left out.
+  // the mouse mapping, by the legend's width from the next paint on. Either
+  // way the legend is half the chart area wide at most, names are shortened
+  // with "…" to fit, and when the rows do not fit the area's height, the last
+  // row that fits reads "+N more"; a legend without room for one row is left
+  // out.
   TLegendPlacement LegendPlacement() const { return FLegendPlacement; }
   void SetLegendPlacement(TLegendPlacement value);
   // Names wider than this many pixels are shortened with "…", never inside
@@ -450,6 +451,8 @@ class TCustomPlotix : public TCustomControl {
   int LegendRowAt(int x, int y) const;
   // Whether the row of a series shows its name shortened.
   bool LegendNameShortened(int series) const;
+  // What the row of a series (or the LegendMoreRow) reads; empty without one.
+  std::string LegendRowText(int row) const;
 
   // ---- Events (OnMouseEnter and OnMouseLeave are the control's own) ----
 

@@ -110,6 +110,12 @@ bool TCustomPlotix::LegendNameShortened(int series) const {
   });
 }
 
+std::string TCustomPlotix::LegendRowText(int row) const {
+  for (const TLegendRow& r : FLegendRows)
+    if (r.Series == row) return r.Text;
+  return "";
+}
+
 // ---- Laying out ----
 
 void TCustomPlotix::LayOutLegend(TCanvas& surface, long long roomWidth, long long roomHeight,
@@ -148,11 +154,17 @@ void TCustomPlotix::LayOutLegend(TCanvas& surface, long long roomWidth, long lon
     FLegendRows.push_back(std::move(row));
   }
   if (named < rows) {
+    // The count, without a sample, starts where the samples do; where the
+    // words do not fit, the count alone stands.
     TLegendRow more;
     more.Series = LegendMoreRow;
-    more.Text = FittedText(surface, "+" + std::to_string(count - named) + " more", limit,
-                           more.Shortened);
-    textWidth = std::max<long long>(textWidth, surface.TextWidth(more.Text));
+    const std::string countText = "+" + std::to_string(count - named);
+    const long long moreLimit = limit == NoLimit ? NoLimit : limit + LegendSampleLength + LegendGap;
+    more.Text = countText + " more";
+    if (surface.TextWidth(more.Text) > moreLimit)
+      more.Text = FittedText(surface, countText, moreLimit, more.Shortened);
+    textWidth = std::max<long long>(
+        textWidth, surface.TextWidth(more.Text) - LegendSampleLength - LegendGap);
     FLegendRows.push_back(std::move(more));
   }
   FLegendWidth = LegendFixedWidth + textWidth;
@@ -228,7 +240,8 @@ void TCustomPlotix::PrepareLegend(TCanvas& surface, int xOffset, int yOffset) {
   const TFont surfaceFont = surface.Font();
   surface.Font() = Font();
   const bool fit = FLegendPlacement != lpInCorner;
-  LayOutLegend(surface, static_cast<long long>(ChartAreaWidth()) - 2 * LegendInset,
+  // Half the chart area's width at most, as beside it.
+  LayOutLegend(surface, static_cast<long long>(ChartAreaWidth()) / 2 - LegendInset,
                static_cast<long long>(ChartAreaHeight()) - 2 * LegendInset, fit);
   surface.Font() = surfaceFont;
   if (FLegendPlacement != lpFewestCovered || FLegendRows.empty()) return;
@@ -335,8 +348,10 @@ void TCustomPlotix::DrawLegendBox(TCanvas& surface, long long left, long long to
       surface.Font().SetColor(textColor);
     }
     surface.Brush().SetStyle(bsClear);
-    surface.TextOut(ClampToInt(sampleLeft + LegendSampleLength + LegendGap),
-                    ClampToInt(rowTop + (rowHeight - FLegendTextHeight) / 2), row.Text);
+    const long long textLeft = row.Series >= 0 ? sampleLeft + LegendSampleLength + LegendGap
+                                               : sampleLeft;
+    surface.TextOut(ClampToInt(textLeft), ClampToInt(rowTop + (rowHeight - FLegendTextHeight) / 2),
+                    row.Text);
   }
   surface.Brush().SetStyle(bsSolid);
   surface.Font() = surfaceFont;
