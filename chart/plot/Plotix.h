@@ -757,6 +757,8 @@ class TCustomPlotix : public TCustomControl {
   // far as it fits, or the count of the rows left over.
   struct TLegendRow {
     int Series = 0;  // or LegendMoreRow
+    // Alive until the paint is done, also when a handler deletes it meanwhile.
+    const TDataSeries* Data = nullptr;
     bool Shortened = false;
     std::string Text;
   };

@@ -149,6 +149,7 @@ void TCustomPlotix::LayOutLegend(TCanvas& surface, long long roomWidth, long lon
     if (!listed(*FSeries[i])) continue;
     TLegendRow row;
     row.Series = static_cast<int>(i);
+    row.Data = FSeries[i].get();
     row.Text = FittedText(surface, FSeries[i]->Name(), limit, row.Shortened);
     textWidth = std::max<long long>(textWidth, surface.TextWidth(row.Text));
     FLegendRows.push_back(std::move(row));
@@ -323,8 +324,8 @@ void TCustomPlotix::DrawLegendBox(TCanvas& surface, long long left, long long to
     const TLegendRow& row = FLegendRows[r];
     const long long rowTop = top + 1 + LegendPadding + rowHeight * static_cast<long long>(r);
     const int middle = ClampToInt(rowTop + rowHeight / 2);
-    if (row.Series >= 0) {
-      const TDataSeries& series = *FSeries[row.Series];
+    if (row.Data) {
+      const TDataSeries& series = *row.Data;
       // A hidden series is greyed, so that it reads as one to show again.
       const bool greyed = !series.Visible() && !monochrome;
       pen.SetColor(monochrome ? clBlack : greyed ? clGrayText : series.Color());
@@ -348,7 +349,7 @@ void TCustomPlotix::DrawLegendBox(TCanvas& surface, long long left, long long to
       surface.Font().SetColor(textColor);
     }
     surface.Brush().SetStyle(bsClear);
-    const long long textLeft = row.Series >= 0 ? sampleLeft + LegendSampleLength + LegendGap
+    const long long textLeft = row.Data ? sampleLeft + LegendSampleLength + LegendGap
                                                : sampleLeft;
     surface.TextOut(ClampToInt(textLeft), ClampToInt(rowTop + (rowHeight - FLegendTextHeight) / 2),
                     row.Text);

@@ -309,3 +309,29 @@ TEST(Legend, NewSettingsAreStoredOnlyWhenSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler may delete every series between laying the legend out and
+// drawing it; the rows it drew from stay alive until the paint is done.
+TEST(Legend, SurvivesSeriesDeletedWhileItPaints) {
+  for (const TLegendPlacement p : {lpInCorner, lpFewestCovered, lpBeside}) {
+    SCOPED_TRACE(std::string(EnumName(p)));
+    LegendChart lc(400, 300);
+    TPaintPlotix& chart = lc.chart;
+    for (int i = 0; i < 5; ++i) lc.AddLine(i / 5.0, "s" + std::to_string(i), SeriesColor(i));
+    chart.SetLegendPlacement(p);
+    chart.SetShowLegend(true);
+    chart.SetOnScalesRendered([](TObject* sender, TCanvas&, int, int) {
+      static_cast<TCustomPlotix*>(sender)->ClearSeries();
+    });
+    chart.SendPaint();
+    EXPECT_EQ(chart.SeriesCount(), 0);
+    chart.SetOnScalesRendered(nullptr);
+    chart.SendPaint();
+    EXPECT_EQ(chart.LegendBox(), TRect{});
+    EXPECT_EQ(chart.ChartRight(), chart.Width() - chart.MarginRight());
+  }
+}
+
+}  // namespace
