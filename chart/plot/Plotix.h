@@ -630,7 +630,9 @@ class TCustomPlotix : public TCustomControl {
   // The inner scales reach to the chart area's far edge, inside the shadow.
   int XScaleMarginRight() const;
   // Right of the chart area: MarginRight and a legend beside the area.
-  long long AreaMarginRight() const { return static_cast<long long>(FMarginRight) + FLegendReserve; }
+  long long AreaMarginRight() const {
+    return static_cast<long long>(FMarginRight) + FLegendReserve;
+  }
   int YScaleMarginBottom() const;
 
   void AutoRepaint();

@@ -105,9 +105,8 @@ int TCustomPlotix::LegendRowAt(int x, int y) const {
 }
 
 bool TCustomPlotix::LegendNameShortened(int series) const {
-  return std::any_of(FLegendRows.begin(), FLegendRows.end(), [&](const TLegendRow& row) {
-    return row.Series == series && row.Shortened;
-  });
+  return std::any_of(FLegendRows.begin(), FLegendRows.end(),
+                     [&](const TLegendRow& row) { return row.Series == series && row.Shortened; });
 }
 
 std::string TCustomPlotix::LegendRowText(int row) const {
@@ -164,8 +163,8 @@ void TCustomPlotix::LayOutLegend(TCanvas& surface, long long roomWidth, long lon
     more.Text = countText + " more";
     if (surface.TextWidth(more.Text) > moreLimit)
       more.Text = FittedText(surface, countText, moreLimit, more.Shortened);
-    textWidth = std::max<long long>(
-        textWidth, surface.TextWidth(more.Text) - LegendSampleLength - LegendGap);
+    textWidth = std::max<long long>(textWidth,
+                                    surface.TextWidth(more.Text) - LegendSampleLength - LegendGap);
     FLegendRows.push_back(std::move(more));
   }
   FLegendWidth = LegendFixedWidth + textWidth;
@@ -179,10 +178,10 @@ void TCustomPlotix::LayOutLegendBeside() {
     const TFont canvasFont = canvas.Font();
     canvas.Font() = Font();
     // The legend takes half the chart area at most, and its rows stay on the control.
-    const long long width = static_cast<long long>(Width()) - FMarginLeft - FMarginRight -
-                            FShadowWidth;
-    const long long height = std::min<long long>(ChartBottom() + 1LL, Height() - FShadowWidth) -
-                             LegendBesideTop();
+    const long long width =
+        static_cast<long long>(Width()) - FMarginLeft - FMarginRight - FShadowWidth;
+    const long long height =
+        std::min<long long>(ChartBottom() + 1LL, Height() - FShadowWidth) - LegendBesideTop();
     LayOutLegend(canvas, width / 2 - LegendInset, height, true);
     canvas.Font() = canvasFont;
     if (!FLegendRows.empty()) reserve = ClampToInt(FLegendWidth + LegendInset);
@@ -343,14 +342,13 @@ void TCustomPlotix::DrawLegendBox(TCanvas& surface, long long left, long long to
         pen.SetStyle(psSolid);
       }
       if (series.HasMarks())
-        DrawSeriesMark(surface, series.MarkStyle(),
-                       ClampToInt(sampleLeft + LegendSampleLength / 2), middle);
+        DrawSeriesMark(surface, series.MarkStyle(), ClampToInt(sampleLeft + LegendSampleLength / 2),
+                       middle);
     } else {
       surface.Font().SetColor(textColor);
     }
     surface.Brush().SetStyle(bsClear);
-    const long long textLeft = row.Data ? sampleLeft + LegendSampleLength + LegendGap
-                                               : sampleLeft;
+    const long long textLeft = row.Data ? sampleLeft + LegendSampleLength + LegendGap : sampleLeft;
     surface.TextOut(ClampToInt(textLeft), ClampToInt(rowTop + (rowHeight - FLegendTextHeight) / 2),
                     row.Text);
   }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <string>
 #include <vector>
 
@@ -22,7 +21,11 @@ constexpr std::string_view Ellipsis = "\u2026";
 bool WholeUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    const std::size_t n = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
     if (n == 0 || i + n > s.size()) return false;
     for (std::size_t k = 1; k < n; ++k)
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -125,8 +128,10 @@ TEST(Legend, StaysWholeInsideTheControlInEveryPlacement) {
     EXPECT_LE(b.Bottom, chart.Height());
     // The frame shows whole on the screen: no row is cut off.
     TCanvas& screen = chart.WindowSurface().Canvas();
-    for (const auto& [x, y] : {std::pair{b.Left, b.Top}, {b.Right - 1, b.Top},
-                               {b.Left, b.Bottom - 1}, {b.Right - 1, b.Bottom - 1}})
+    for (const auto& [x, y] : {std::pair{b.Left, b.Top},
+                               {b.Right - 1, b.Top},
+                               {b.Left, b.Bottom - 1},
+                               {b.Right - 1, b.Bottom - 1}})
       EXPECT_EQ(screen.Pixel(x, y), clBlack) << x << "," << y;
 
     if (c.Placement == lpBeside) {
@@ -166,7 +171,8 @@ TEST(Legend, StaysWholeInsideTheControlInEveryPlacement) {
       const int rowY = b.Top + 5 + 6;
       EXPECT_EQ(chart.LegendRowAt(b.Left + 10, rowY), 0);
       int swatch = 0;
-      for (int x = b.Left + 1; x < b.Right - 1; ++x) swatch += screen.Pixel(x, rowY) == SeriesColor(0);
+      for (int x = b.Left + 1; x < b.Right - 1; ++x)
+        swatch += screen.Pixel(x, rowY) == SeriesColor(0);
       EXPECT_GT(swatch, 10);
       const std::string text = chart.LegendRowText(0);
       EXPECT_TRUE(WholeUtf8(text));
@@ -188,8 +194,8 @@ TEST(Legend, GoesToTheCornerWhereItCoversTheFewestDrawnPixels) {
   const struct {
     TLegendCorner Empty;
     double X0, Y0;  // where the empty quarter starts in layer units
-  } cases[] = {{lgTopLeft, 0, 0.5}, {lgTopRight, 0.5, 0.5}, {lgBottomLeft, 0, 0},
-               {lgBottomRight, 0.5, 0}};
+  } cases[] = {
+      {lgTopLeft, 0, 0.5}, {lgTopRight, 0.5, 0.5}, {lgBottomLeft, 0, 0}, {lgBottomRight, 0.5, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(EnumName(c.Empty));
     LegendChart lc(400, 300);
