@@ -51,5 +51,8 @@ PLOTIX_ENUM(TTextBkg, tbClear, tbSolid);
 PLOTIX_ENUM(TSeriesKind, skLine, skSteps, skMarks, skLineMarks);
 // The corner of the chart area that holds the legend.
 PLOTIX_ENUM(TLegendCorner, lgTopLeft, lgTopRight, lgBottomLeft, lgBottomRight);
+// Where the legend goes: in its LegendCorner, in the corner of the chart area
+// where it covers the fewest drawn pixels, or beside the chart area.
+PLOTIX_ENUM(TLegendPlacement, lpInCorner, lpFewestCovered, lpBeside);
 
 }  // namespace plotix

@@ -308,7 +308,7 @@ void TCustomPlotix::SetBounds(int left, int top, int width, int height) {
 // ---- Chart area ----
 
 int TCustomPlotix::ChartRight() const {
-  return ClampToInt(static_cast<long long>(Width()) - FMarginRight - FShadowWidth);
+  return ClampToInt(static_cast<long long>(Width()) - AreaMarginRight() - FShadowWidth);
 }
 
 int TCustomPlotix::ChartBottom() const {
@@ -324,7 +324,7 @@ int TCustomPlotix::ChartAreaHeight() const {
 }
 
 int TCustomPlotix::XScaleMarginRight() const {
-  return ClampToInt(static_cast<long long>(FMarginRight) + FShadowWidth - 1);
+  return ClampToInt(AreaMarginRight() + FShadowWidth - 1);
 }
 
 int TCustomPlotix::YScaleMarginBottom() const {
@@ -359,6 +359,12 @@ void TCustomPlotix::SetShadowWidth(int value) {
 }
 
 void TCustomPlotix::LayoutChanged(TLayoutChange change) {
+  ApplyLayout(change);
+  UpdateTransforms();
+  AutoRepaint();
+}
+
+void TCustomPlotix::ApplyLayout(TLayoutChange change) {
   if (change != lcLeft && change != lcRight) FChartAreaBitmap->SetHeight(ChartAreaHeight());
   if (change != lcTop && change != lcBottom) FChartAreaBitmap->SetWidth(ChartAreaWidth());
   for (int n = 1; n <= LayerCount; ++n) {
@@ -372,8 +378,6 @@ void TCustomPlotix::LayoutChanged(TLayoutChange change) {
     if (change == lcBottom || change == lcShadow)
       layer.YScale->SetMarginBottom(YScaleMarginBottom());
   }
-  UpdateTransforms();
-  AutoRepaint();
 }
 
 void TCustomPlotix::SetStandardLayout(TpxLayout value) {

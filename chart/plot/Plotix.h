@@ -458,6 +458,41 @@ class TCustomPlotix : public TCustomControl {
   void SetShowLegend(bool value);
   TLegendCorner LegendCorner() const { return FLegendCorner; }
   void SetLegendCorner(TLegendCorner value);
+  // Off by default (lpInCorner: in LegendCorner, each row whole). Otherwise
+  // the legend covers no data and keeps to its room: lpFewestCovered puts
+  // it in the corner of the chart area where it covers the fewest pixels the
+  // series drew (LegendCorner wins a tie), lpBeside beside the chart area at
+  // its right, which narrows the area, and with it the scales, the grid and
+  // the mouse mapping, by the legend's width from the next paint on. Either
+  // way the legend is half the chart area wide at most, names are shortened
+  // with "…" to fit, and when the rows do not fit the area's height, the last
+  // row that fits reads "+N more"; a legend without room for one row is left
+  // out.
+  TLegendPlacement LegendPlacement() const { return FLegendPlacement; }
+  void SetLegendPlacement(TLegendPlacement value);
+  // Names wider than this many pixels are shortened with "…", never inside
+  // a character; 0 (the default, and what a negative value becomes) keeps
+  // them whole.
+  int LegendNameWidth() const { return FLegendNameWidth; }
+  void SetLegendNameWidth(int value);
+  // Lists the hidden series of visible layers too, greyed, so that they can
+  // be shown again; off by default.
+  bool LegendShowsHidden() const { return FLegendShowsHidden; }
+  void SetLegendShowsHidden(bool value);
+
+  // ---- The legend as last painted, in control pixels ----
+
+  static constexpr int LegendNoRow = -1;
+  static constexpr int LegendMoreRow = -2;
+  // Its box (right and bottom excluded); empty while no legend is shown.
+  TRect LegendBox() const { return FLegendBox; }
+  // What the row under a pixel names: the index of its series, LegendMoreRow
+  // for the "+N more" row, or LegendNoRow off the rows.
+  int LegendRowAt(int x, int y) const;
+  // Whether the row of a series shows its name shortened.
+  bool LegendNameShortened(int series) const;
+  // What the row of a series (or the LegendMoreRow) reads; empty without one.
+  std::string LegendRowText(int row) const;
 
   // ---- Events (OnMouseEnter and OnMouseLeave are the control's own) ----
 
@@ -509,8 +544,19 @@ class TCustomPlotix : public TCustomControl {
   TRect ChartAreaBox() const;
   // The visible series of visible layers, placed as DrawGrid places the grid.
   void DrawSeries(TCanvas& surface, int xOffset, int yOffset, bool monochrome);
-  // The legend, when shown, in its corner of the chart area.
+  // The legend, when shown, in its corner of the chart area, as laid out by
+  // PrepareLegend in the same pass.
   void DrawLegend(TCanvas& surface, int xOffset, int yOffset, bool monochrome);
+  // Lays out a legend in the chart area before the series are drawn, and
+  // keeps what lies under its corners, for ChooseLegendCorner.
+  void PrepareLegend(TCanvas& surface, int xOffset, int yOffset);
+  // Once the series are drawn: the corner whose box they changed least.
+  void ChooseLegendCorner(TCanvas& surface, int xOffset, int yOffset);
+  // Lays out a legend beside the chart area, before the control is drawn,
+  // and narrows the chart area for it.
+  void LayOutLegendBeside();
+  // Draws the legend beside the chart area onto the control bitmap.
+  void DrawLegendBeside(TCanvas& surface);
 
   // Mouse input. Each runs the control's default handling first, which raises
   // the host's mouse events; a double click swallows the next press or release,
@@ -623,6 +669,10 @@ class TCustomPlotix : public TCustomControl {
   int ChartAreaHeight() const;
   // The inner scales reach to the chart area's far edge, inside the shadow.
   int XScaleMarginRight() const;
+  // Right of the chart area: MarginRight and a legend beside the area.
+  long long AreaMarginRight() const {
+    return static_cast<long long>(FMarginRight) + FLegendReserve;
+  }
   int YScaleMarginBottom() const;
 
   void AutoRepaint();
@@ -663,6 +713,14 @@ class TCustomPlotix : public TCustomControl {
   // Fits the scale to the control and the chart area.
   void LayoutScale(TScale& scale, const TScaleProps& props, bool horizontal);
   void LayoutChanged(TLayoutChange change);
+  // LayoutChanged without its transforms and repaint.
+  void ApplyLayout(TLayoutChange change);
+  // The legend's rows in the room given, those that fit when `fit`.
+  void LayOutLegend(TCanvas& surface, long long roomWidth, long long roomHeight, bool fit);
+  // The legend's box in a corner of a chart area drawn at (xOffset, yOffset).
+  TRect LegendCornerBox(TLegendCorner corner, int xOffset, int yOffset) const;
+  int LegendBesideTop() const;
+  void DrawLegendBox(TCanvas& surface, long long left, long long top, bool monochrome);
   void RecentreY(int layer);
   // Stores a validated range straight into the settings, without notification.
   static void ApplyAxisRange(TScaleProps& props, long double low, long double high);
@@ -748,6 +806,30 @@ class TCustomPlotix : public TCustomControl {
   TLegendCorner FLegendCorner = lgTopRight;
   bool FLanes = false;
   double FLaneMargin = 0.05;
+  TLegendPlacement FLegendPlacement = lpInCorner;
+  int FLegendNameWidth = 0;
+  bool FLegendShowsHidden = false;
+  // The legend as laid out for this paint: a row reads a series' name, as
+  // far as it fits, or the count of the rows left over.
+  struct TLegendRow {
+    int Series = 0;  // or LegendMoreRow
+    // Alive until the paint is done, also when a handler deletes it meanwhile.
+    const TDataSeries* Data = nullptr;
+    bool Shortened = false;
+    std::string Text;
+  };
+  std::vector<TLegendRow> FLegendRows;
+  long long FLegendWidth = 0;
+  long long FLegendHeight = 0;
+  int FLegendRowHeight = 0;
+  int FLegendTextHeight = 0;
+  TLegendCorner FLegendChosenCorner = lgTopRight;
+  // The pixels under the corners' boxes before the series were drawn.
+  std::vector<std::uint32_t> FLegendUnder;
+  // Where the legend was drawn, in control pixels.
+  TRect FLegendBox;
+  // The width a legend beside the chart area takes from it.
+  int FLegendReserve = 0;
   // What a series draws, kept between paints so that a paint allocates nothing.
   TSeriesPolylines FSeriesLines;
   std::vector<TPoint> FSeriesPoints;

@@ -546,7 +546,9 @@ void TCustomPlotix::DrawDisplayList(TCanvas& surface, int xOffset, int yOffset, 
     surface.Pen().SetColor(pen);
   }
   if (FGridStyle != gsNone && omitGrid == 0) DrawGrid(surface, xOffset, yOffset);
+  PrepareLegend(surface, xOffset, yOffset);
   DrawSeries(surface, xOffset, yOffset, monochrome);
+  ChooseLegendCorner(surface, xOffset, yOffset);
 
   TDisplayListPass pass(*this, surface, xOffset, yOffset, monochrome);
   pass.Begin(xOffset, yOffset);

@@ -220,7 +220,7 @@ void TCustomPlotix::ApplyScaleProps(TScale& scale, const TScaleProps& props) {
       scale.SetMarginTop(ClampToInt(pos + Height() - FMarginBottom - FShadowWidth));
       break;
     case sctYL:
-      scale.SetMarginLeft(ClampToInt(pos + Width() - FMarginRight - FShadowWidth));
+      scale.SetMarginLeft(ClampToInt(pos + Width() - AreaMarginRight() - FShadowWidth));
       break;
     case sctYR:
       scale.SetMarginRight(ClampToInt(pos + Width() - FMarginLeft - 1));

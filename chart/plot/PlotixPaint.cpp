@@ -36,7 +36,9 @@ void TCustomPlotix::Paint() {
 }
 
 void TCustomPlotix::PaintPass() {
+  LayOutLegendBeside();
   DrawControlBitmap(FControlBitmap->Canvas());
+  DrawLegendBeside(FControlBitmap->Canvas());
   // A chart area inside the control is drawn in place, in the control bitmap,
   // so that copying it there costs nothing; one reaching out of the control is
   // drawn in a bitmap of its own and copied as far as it shows.
@@ -132,8 +134,8 @@ void TCustomPlotix::DrawControlBitmap(TCanvas& surface) {
     switch (FCaptionAnchorHoriz) {
       case cahControlLeft: break;
       case cahChartLeft: x += ml; break;
-      case cahChartCenter: x += ml + (w - ml - FMarginRight - sw) / 2; break;
-      case cahChartRight: x += w - static_cast<long long>(FMarginRight) - sw; break;
+      case cahChartCenter: x += ml + (w - ml - AreaMarginRight() - sw) / 2; break;
+      case cahChartRight: x += w - AreaMarginRight() - sw; break;
       case cahControlRight: x += w; break;
     }
     long long y = FCaptionPosY;

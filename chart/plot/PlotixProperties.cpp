@@ -137,6 +137,9 @@ const TPropertyList* TPlotix::PublishedProperties() const {
         .Enum("TextAlignment", &P::TextAlignment, &P::SetTextAlignment)
         .Bool("ShowLegend", &P::ShowLegend, &P::SetShowLegend, false)
         .Enum("LegendCorner", &P::LegendCorner, &P::SetLegendCorner, lgTopRight)
+        .Enum("LegendPlacement", &P::LegendPlacement, &P::SetLegendPlacement, lpInCorner)
+        .Int("LegendNameWidth", &P::LegendNameWidth, &P::SetLegendNameWidth, 0)
+        .Bool("LegendShowsHidden", &P::LegendShowsHidden, &P::SetLegendShowsHidden, false)
         .Snapshot(&P::SettingsSnapshot)
         .Validate(CheckLogarithmicAxes);
     return list;
@@ -225,7 +228,8 @@ class TCustomPlotix::TSettingsUndo final : public TSettingsSnapshot {
                  &C::FMouseAction, &C::FMouseCursorFixed, &C::FWheelZoom, &C::FShadowWidth,
                  &C::FShadowStyle, &C::FShadowColor, &C::FShadowBakColor, &C::FTextFontStyle,
                  &C::FTextBkStyle, &C::FTextBkColor, &C::FTextAlignment, &C::FShowLegend,
-                 &C::FLegendCorner>
+                 &C::FLegendCorner, &C::FLegendPlacement, &C::FLegendNameWidth,
+                 &C::FLegendShowsHidden>
       FFields;
   std::unique_ptr<TSettingsSnapshot> FControl;
   TSnapshotGroup FSubObjects;

@@ -289,6 +289,40 @@ std::vector<TScene> Scenes() {
                       c.SetLanes(true);
                     },
                     true});
+
+  // The legend that covers no data: beside the chart area, with more rows
+  // than fit and a name too long for it, and in the emptiest corner.
+  const auto waves = [](TPlotix& c, int count, double spread) {
+    Ranges(c, 1, 0, 100, -1.5, 1.5);
+    c.SetGridStyle(gsLines);
+    c.SetGridColor(clSkyBlue);
+    for (int k = 0; k < count; ++k) {
+      TDataSeries& s = c.AddSeries(1);
+      std::vector<double> x, y;
+      for (int i = 0; i <= 100; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(i * 0.06 + k * spread) * (1 - i / 100.0));
+      }
+      s.SetData(x, y);
+      s.SetColor(DefaultScaleColors[k % 15]);
+      s.SetName(k == 1 ? "Outlet temperature of the second heat exchanger, measured at the "
+                         "flange after the bypass valve, in degrees Celsius"
+                       : "sensor " + std::to_string(k + 1));
+    }
+    c.SetShowLegend(true);
+  };
+  scenes.push_back({"legend-beside", 480, 320, [waves](TPlotix& c) {
+                      waves(c, 30, 0.2);
+                      c.SetLegendPlacement(lpBeside);
+                      c.Series(4).SetVisible(false);
+                      c.SetLegendShowsHidden(true);
+                    }});
+  scenes.push_back({"legend-fewest-covered", 360, 240, [waves](TPlotix& c) {
+                      waves(c, 4, 0.4);
+                      // Reversed, so that the data fill the default corner.
+                      Ranges(c, 1, 100, 0, -1.5, 1.5);
+                      c.SetLegendPlacement(lpFewestCovered);
+                    }});
   return scenes;
 }
 
