@@ -268,6 +268,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   FPlotix1Widget->lower();
   FChildren.insert(FChildren.begin(), {FPlotix1Widget, {}, chartBounds});
   AlignControls();
+  FLegend = std::make_unique<TLegendInteraction>(*Plotix1, *FPlotix1Widget);
   FPlotix1Widget->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FPlotix1Widget, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     CallGuarded(this, [this, at] {
@@ -295,6 +296,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         Plotix1MouseMoveInChart(sender, inChart, shift, x, y);
       });
   Plotix1->SetOnMouseLeave([this](TObject* sender) { Plotix1MouseLeave(sender); });
+  Plotix1->SetOnMouseMove(
+      [this](TObject*, TShiftState, int x, int y) { FLegend->MouseMove(x, y); });
   // The keys reach the chart also while a radio button or the window has the focus.
   installEventFilter(this);
   for (const TChild& child : FChildren)
@@ -378,7 +381,7 @@ void TForm1::FollowFiles() {
   }
 }
 
-std::unique_ptr<QMenu> TForm1::ChartMenu(int, int) {
+std::unique_ptr<QMenu> TForm1::ChartMenu(int x, int y) {
   if (FView->Empty()) return nullptr;
   TChartMenuActions actions;
   actions.Open = FOpenAction;
@@ -392,7 +395,7 @@ std::unique_ptr<QMenu> TForm1::ChartMenu(int, int) {
         QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty()) SavePicture(path.toStdString());
   };
-  return BuildChartMenu(*FView, actions);
+  return BuildChartMenu(*FView, actions, FLegend->SeriesAt(x, y));
 }
 
 void TForm1::ToggleLanes() {
@@ -619,12 +622,13 @@ void TForm1::Plotix1ZoomPan(TObject*) {
     FViewHistory.Add(CurrentView());
 }
 
-void TForm1::Plotix1MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+void TForm1::Plotix1MouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (FLegend->MouseDown(Button, X, Y)) return;
   if (Button == mbLeft) FLeftButtonDown = true;
 }
 
-void TForm1::Plotix1MouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
-  if (Button != mbLeft) return;
+void TForm1::Plotix1MouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (FLegend->MouseUp(Button, X, Y) || Button != mbLeft) return;
   FLeftButtonDown = false;
   if (!FDragChangedView) return;
   FDragChangedView = false;
@@ -639,7 +643,10 @@ void TForm1::Plotix1MouseMoveInChart(TObject*, bool InChart, TShiftState, double
     HideReadout();
 }
 
-void TForm1::Plotix1MouseLeave(TObject*) { HideReadout(); }
+void TForm1::Plotix1MouseLeave(TObject*) {
+  HideReadout();
+  FLegend->MouseLeave();
+}
 
 void TForm1::ShowReadout(double x, double y) {
   FPointerX = x;

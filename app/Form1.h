@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/LegendInteraction.h"
 #include "app/RecordingFollower.h"
 #include "app/RecordingLoader.h"
 #include "app/RecordingView.h"
@@ -148,6 +149,8 @@ class TForm1 : public QWidget {
   QString FCaption;
   TReadOptions FReadOptions;
   std::unique_ptr<TRecordingView> FView;
+  // Clicks and tooltips on the legend's rows.
+  std::unique_ptr<TLegendInteraction> FLegend;
   std::vector<std::string> FRightColumns;
   QPointer<TRecordingLoader> FLoader;
   QAction* FOpenAction = nullptr;

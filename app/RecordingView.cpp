@@ -311,6 +311,10 @@ void TRecordingView::ApplyLayout() {
   // Lanes are named at their left: no legend.
   FChart.SetLanes(FLanes);
   FChart.SetShowLegend(!FLanes);
+  // Beside the data, listing the hidden series too, so that a click on
+  // their rows shows them again.
+  FChart.SetLegendPlacement(lpBeside);
+  FChart.SetLegendShowsHidden(true);
   FitMargins(true);
 }
 
