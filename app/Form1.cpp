@@ -371,8 +371,10 @@ void TForm1::FollowFiles() {
     callbacks.ReadAnew = [this] { OpenRecordings(FView->Files()); };
     callbacks.Error = [this](const std::string& text) {
       if (std::none_of(FFollowers.begin(), FFollowers.end(),
-                       [](const auto& f) { return f && f->Following(); }))
+                       [](const auto& f) { return f && f->Following(); })) {
+        FFollow = false;
         FFollowAction->setChecked(false);
+      }
       QMessageBox::warning(this, QApplication::applicationDisplayName(),
                            QString::fromStdString(text + "\nIt is no longer followed."));
     };

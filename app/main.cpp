@@ -36,7 +36,7 @@ namespace {
 constexpr const char* Usage =
     "usage: time-diagram [--screenshot OUT.png] [--size WIDTHxHEIGHT] [--info] [--time-column NAME|N] "
     "[--time-format FORMAT] [--date-order mdy|dmy|ymd] [--time-unit s|ms|days] [--utc] "
-    "[--empty-cells join|gap] [--right COLUMN[,COLUMN...]] [--lanes] [FILE...]";
+    "[--empty-cells join|gap] [--right COLUMN[,COLUMN...]] [--lanes] [--follow] [FILE...]";
 
 constexpr const char* Help =
     "Shows a time diagram; FILE is a recording, a CSV file of a time column and value columns;\n"
@@ -66,6 +66,8 @@ constexpr const char* Help =
     "                      left; without it, columns of widely different magnitudes are split\n"
     "                      over the two axes\n"
     "  --lanes             show each column in a band of its own (the key L in the window)\n"
+    "  --follow            show rows as they are appended to the files, moving with the newest\n"
+    "                      time while the view shows the end, as tail -f does\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -109,6 +111,7 @@ struct TOptions {
   std::vector<std::string> Files;
   std::vector<std::string> Right;
   bool Lanes = false;
+  bool Follow = false;
   std::optional<std::pair<int, int>> Size;
   plotix::TReadOptions Read = [] {
     plotix::TReadOptions read;
@@ -157,6 +160,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, bool toolkitSta
       options.Info = true;
     } else if (argument == "--lanes") {
       options.Lanes = true;
+    } else if (argument == "--follow") {
+      options.Follow = true;
     } else if (argument == "--utc") {
       options.Read.LocalTime = false;
     } else if (Names(OptionsWithValue, name)) {
@@ -379,6 +384,7 @@ int main(int argc, char** argv) {
     return status;
   }
   window.SetRightColumns(options.Right);
+  window.SetFollowing(options.Follow);
   window.OpenRecordings(options.Files);
   if (options.Lanes) window.View().SetLanes(true);
   return Application.Run();

@@ -322,4 +322,103 @@ TEST_F(RecordingWindow, LanesAndThePictureFromTheMenu) {
   EXPECT_TRUE(boxes.Texts()[0].contains("none of .png")) << boxes.Texts()[0].toStdString();
 }
 
+// Whether the series' colour is on screen within a pixel of a sample.
+bool DrawnNear(TControlWidget& widget, TPlotix& chart, int series, double x, double y) {
+  const QImage shown = widget.grab().toImage();
+  int px, py;
+  chart.LayerToPixel(chart.Series(series).Layer(), x, y, px, py);
+  const TColor c = chart.Series(series).Color();
+  const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (shown.valid(px + dx, py + dy) && shown.pixel(px + dx, py + dy) == want) return true;
+  return false;
+}
+
+// A click on a legend row hides its series, greyed in the legend, and a
+// second click shows it again; neither pans.
+TEST_F(RecordingWindow, ALegendRowShowsAndHidesItsSeries) {
+  form->OpenRecordings({Day});
+  WaitForRead();
+  TPlotix& chart = Chart();
+  const TRect box = chart.LegendBox();
+  ASSERT_GT(box.Right, chart.ChartRight()) << "beside the chart area";
+  QPoint row(-1, -1);
+  for (int y = box.Top; y < box.Bottom && row.x() < 0; ++y)
+    if (chart.LegendRowAt(box.Left + 10, y) == 1) row = QPoint(box.Left + 10, y);
+  ASSERT_GE(row.x(), 0);
+  const double xLow = chart.Scale1X()->RangeLow();
+  TControlWidget& widget = *form->Plotix1Widget();
+  QTest::mouseClick(&widget, Qt::LeftButton, {}, row);
+  EXPECT_FALSE(chart.Series(1).Visible());
+  EXPECT_EQ(chart.LegendRowAt(row.x(), row.y()), 1) << "a hidden series keeps its row";
+  QTest::mouseClick(&widget, Qt::LeftButton, {}, row);
+  EXPECT_TRUE(chart.Series(1).Visible());
+  EXPECT_EQ(chart.Scale1X()->RangeLow(), xLow);
+  std::unique_ptr<QMenu> menu = form->ChartMenu(row.x(), row.y());
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> items = menu->actions();
+  qsizetype lanes = 0;
+  while (lanes < items.size() && items[lanes]->text() != "Lanes") ++lanes;
+  ASSERT_LT(lanes + 1, items.size());
+  EXPECT_EQ(items[lanes + 1]->text().toStdString(), "Move \u201cpressure\u201d to the left axis")
+      << "the series pointed at comes after the views";
+}
+
+// Rows appended to a followed file are drawn as they come, and the view
+// moves with the newest time; a file that vanishes is told of and no longer
+// followed, and what was shown stays.
+TEST_F(RecordingWindow, AFollowedFileShowsRowsAsTheyAreAppended) {
+  const std::string path = Write("growing.csv", "t,level\n1,10\n2,20\n3,15\n");
+  form->SetFollowing(true);
+  form->OpenRecordings({path});
+  WaitForRead();
+  TPlotix& chart = Chart();
+  ASSERT_EQ(chart.SeriesCount(), 1);
+  const double high = chart.Scale1X()->RangeHigh();
+  std::ofstream(path, std::ios::binary | std::ios::app) << "4,12\n5,18\n";
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (chart.Series(0).Count() < 5 && std::chrono::steady_clock::now() < giveUp) QTest::qWait(5);
+  ASSERT_EQ(chart.Series(0).Count(), 5u);
+  EXPECT_DOUBLE_EQ(chart.Scale1X()->RangeHigh(), high + 2) << "as tail -f";
+  EXPECT_TRUE(DrawnNear(*form->Plotix1Widget(), chart, 0, 4.5, 15));
+
+  MessageBoxCloser boxes;
+  fs::remove(path);
+  while (boxes.Texts().empty() && std::chrono::steady_clock::now() < giveUp) QTest::qWait(5);
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts()[0].contains("vanished")) << boxes.Texts()[0].toStdString();
+  EXPECT_FALSE(form->Following());
+  EXPECT_EQ(chart.Series(0).Count(), 5u);
+}
+
+// Lanes draw each series in a band of its own: every pixel of its colour
+// lies in its band's rows, and the band's range holds its values.
+TEST_F(RecordingWindow, LanesDrawEachSeriesInItsBand) {
+  form->OpenRecordings({Day});
+  WaitForRead();
+  form->View().SetLanes(true);
+  TPlotix& chart = Chart();
+  ASSERT_EQ(chart.LaneCount(), 2);
+  const QImage shown = form->Plotix1Widget()->grab().toImage();
+  for (int lane = 0; lane < 2; ++lane) {
+    const TDataSeries& s = chart.Series(chart.LaneSeries(lane));
+    double low, high;
+    ASSERT_TRUE(chart.LaneRange(lane, low, high));
+    for (std::size_t i = 0; i < s.Count(); ++i) {
+      EXPECT_LE(low, s.Y(i));
+      EXPECT_GE(high, s.Y(i));
+    }
+    const TRect band = chart.LaneBand(lane);
+    const TColor c = s.Color();
+    const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixel(x, y) == want) ++(y >= band.Top && y < band.Bottom ? inside : outside);
+    EXPECT_GT(inside, 0) << lane;
+    EXPECT_EQ(outside, 0) << lane;
+  }
+}
+
 }  // namespace
