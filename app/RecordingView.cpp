@@ -117,6 +117,11 @@ class TOnePaint {
 constexpr int LeftLayer = 1, RightLayer = 2;
 // The left margin of lanes, for their names: as wide as the window stores it.
 constexpr int StoredMarginLeft = 100;
+// Longer names end in an ellipsis, so that the legend leaves the data room.
+constexpr int LegendNameWidth = 180;
+// A sample alone between gaps is a dot this wide, to be seen beside lines of
+// one pixel.
+constexpr int LoneSampleWidth = 3;
 
 }  // namespace
 
@@ -148,6 +153,7 @@ std::vector<std::string> TRecordingView::Show(std::vector<TPreparedRecording>&& 
     for (TPreparedRecording::TSeries& prepared : recording.Series) {
       TDataSeries& series = FChart.AddSeries(LeftLayer);
       series.SetColor(SeriesColors[FShown.size() % SeriesColors.size()]);
+      series.SetDotWidth(LoneSampleWidth);
       series.SetSamples(std::move(prepared.Samples));
       FShown.push_back({file, std::move(prepared.Name)});
     }
@@ -301,12 +307,19 @@ void TRecordingView::ApplyLayout() {
   }
   leftAxis.SetShortTicks(false);
   rightAxis.SetShortTicks(false);
-  leftAxis.SetColorScale(left == 1 ? leftColor : clBlack);
+  // An axis of one series reads in its colour, labels included.
+  const auto colour = [](TScaleProps& axis, TColor c) {
+    axis.SetColorScale(c);
+    TFont font = axis.Font();
+    font.SetColor(c);
+    axis.SetFont(font);
+  };
+  colour(leftAxis, left == 1 ? leftColor : clBlack);
   leftAxis.SetVisible(left > 0 && !FLanes);
   rightAxis.SetScaleLocation(slRight);
   rightAxis.SetScalePos(0);
   rightAxis.SetMinTicks(leftAxis.MinTicks());
-  rightAxis.SetColorScale(right == 1 ? rightColor : clBlack);
+  colour(rightAxis, right == 1 ? rightColor : clBlack);
   rightAxis.SetVisible(right > 0 && !FLanes);
   // Lanes are named at their left: no legend.
   FChart.SetLanes(FLanes);
@@ -315,6 +328,7 @@ void TRecordingView::ApplyLayout() {
   // their rows shows them again.
   FChart.SetLegendPlacement(lpBeside);
   FChart.SetLegendShowsHidden(true);
+  FChart.SetLegendNameWidth(LegendNameWidth);
   FitMargins(true);
 }
 

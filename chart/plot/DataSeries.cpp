@@ -56,6 +56,11 @@ void TDataSeries::SetLineWidth(int value) {
   Changed();
 }
 
+void TDataSeries::SetDotWidth(int value) {
+  FDotWidth = std::clamp(value, 0, 255);
+  Changed();
+}
+
 void TDataSeries::SetLineStyle(TPenStyle value) {
   FLineStyle = value;
   Changed();

@@ -65,6 +65,11 @@ class TDataSeries {
   // drawn solid, whatever their style.
   int LineWidth() const { return FLineWidth; }
   void SetLineWidth(int value);
+  // How wide a sample that no line reaches is drawn, as a dot: 0, the
+  // default, the pen's width; else 1..255 pixels, so that a lone sample of a
+  // thin line stands out.
+  int DotWidth() const { return FDotWidth; }
+  void SetDotWidth(int value);
   TPenStyle LineStyle() const { return FLineStyle; }
   void SetLineStyle(TPenStyle value);
   // The mark symbol (see DrawMark) of the kinds with marks; 0 draws none.
@@ -97,6 +102,7 @@ class TDataSeries {
   int FLayer = 1;
   TColor FColor = clBlack;
   int FLineWidth = 1;
+  int FDotWidth = 0;
   TPenStyle FLineStyle = psSolid;
   std::uint8_t FMarkStyle = 3;
   TSeriesKind FKind = skLine;

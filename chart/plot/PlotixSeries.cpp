@@ -287,10 +287,11 @@ void TCustomPlotix::DrawSeriesLines(TCanvas& surface, const TDataSeries& series,
       FSeriesPoints.push_back({ClampToInt(points[k].X + dx), ClampToInt(points[k].Y + dy)});
     surface.Polyline(FSeriesPoints);
   }
-  // A sample that no line reaches is a dot of the pen: its one pixel, or the
-  // disc a wide pen's end cap would cover, centred as the pen centres it.
+  // A sample that no line reaches is a dot of the pen (or of DotWidth): its
+  // one pixel, or the disc a wide pen's end cap would cover, centred as the
+  // pen centres it.
   if (!FSeriesLines.Dots.empty() && series.LineStyle() != psClear) {
-    const int width = series.LineWidth();
+    const int width = series.DotWidth() > 0 ? series.DotWidth() : series.LineWidth();
     const TColor brushColor = brush.Color();
     if (width > 1) {
       brush.SetColor(pen.Color());

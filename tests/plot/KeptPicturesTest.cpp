@@ -3,15 +3,10 @@
 // style, shadow style, cross-hair and label mode, background mode, series
 // kind and the window's chart. Whatever makes painting faster must leave
 // every one of them as it is.
-//
-// A picture that differs is written to the test output directory beside the
-// kept one's name. Pictures are kept anew, after a change meant to alter them,
-// with PLOTIX_KEEP_PICTURES=1 in the environment.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +14,7 @@
 #include "PaintHelpers.h"
 #include "platform/DateTime.h"
 #include "WindowChart.h"
+#include "tests/KeptPicture.h"
 
 using namespace plotix;
 
@@ -326,9 +322,8 @@ std::vector<TScene> Scenes() {
   return scenes;
 }
 
-// Paints the scene once and compares the window surface with the kept picture
-// (or keeps it).
-void Check(const TScene& scene, const std::string& name, bool keep) {
+// Paints the scene once and compares the window surface with the kept picture.
+void Check(const TScene& scene, const std::string& name) {
   TPlotix chart(nullptr);
   if (scene.Window) {
     LoadWindowChart(chart);
@@ -341,34 +336,15 @@ void Check(const TScene& scene, const std::string& name, bool keep) {
   scene.Setup(chart);
   chart.EndUpdate();
   chart.SendPaint();
-  TBitmap& actual = chart.WindowSurface();
-  const std::string path = std::string(PLOTIX_TEST_DATA) + "/pictures/" + name;
-  if (keep) {
-    EXPECT_TRUE(actual.SaveToPng(path));
-    return;
-  }
-  TBitmap kept;
-  ASSERT_TRUE(kept.LoadFromFile(path)) << "no kept picture; PLOTIX_KEEP_PICTURES=1 keeps one";
-  ASSERT_EQ(actual.Width(), kept.Width());
-  ASSERT_EQ(actual.Height(), kept.Height());
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < kept.Height(); ++y)
-    for (int x = 0; x < kept.Width(); ++x)
-      if (actual.Canvas().Pixel(x, y) != kept.Canvas().Pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
-  if (differing > 0) {
-    actual.SaveToPng(OutputPath(name));
-    ADD_FAILURE() << differing << " pixels differ, the first at " << firstX << "," << firstY
-                  << "; painted now: " << OutputPath(name);
-  }
+  ExpectKeptPicture(chart.WindowSurface(), name);
 }
 
 TEST(KeptPictures, EveryChartPaintsAsBefore) {
-  const bool keep = std::getenv("PLOTIX_KEEP_PICTURES") != nullptr;
   const std::vector<TScene> scenes = Scenes();
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     const std::string name = std::to_string(i) + "-" + scenes[i].Name + ".png";
     SCOPED_TRACE(name);
-    Check(scenes[i], name, keep);
+    Check(scenes[i], name);
   }
 }
 

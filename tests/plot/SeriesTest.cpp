@@ -606,6 +606,7 @@ TEST_F(SeriesDrawing, SamplesWithoutANeighbourAreDots) {
     int Width = 1;
     TSeriesKind Kind = skLine;
     int LinePixels = 0;  // what the lines of the case draw besides
+    int DotWidth = 0;    // wider dots than the pen's
   };
   const std::vector<TDotCase> cases = {
       {"alone", {100}, {70}, {{100, 70}}},
@@ -632,6 +633,8 @@ TEST_F(SeriesDrawing, SamplesWithoutANeighbourAreDots) {
        1,
        skSteps,
        30},
+      {"dots wider than a thin pen", {10, 20, 30, 31, NaN, 90}, {5, 5, 5, 5, 6, 90}, {{90, 50}}, 3,
+       skLine, 21, 3},
   };
   for (const TDotCase& c : cases)
     for (const bool sorted : {true, false}) {
@@ -644,7 +647,8 @@ TEST_F(SeriesDrawing, SamplesWithoutANeighbourAreDots) {
         y.insert(y.end(), {0, 70});
       }
       TDataSeries& series = Add(c.Kind, clRed, x, y);
-      series.SetLineWidth(c.Width);
+      series.SetLineWidth(c.DotWidth > 0 ? 1 : c.Width);
+      series.SetDotWidth(c.DotWidth);
       ASSERT_EQ(series.Samples().SortedX(), sorted);
       chart.Paint();
       SaveOnFailure guard(chart.ChartAreaBitmap(), std::string("dots-") + c.Name);
