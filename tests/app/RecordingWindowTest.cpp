@@ -241,6 +241,16 @@ TEST_F(RecordingWindow, SeveralFilesShareOneTimeAxis) {
   ASSERT_EQ(Chart().SeriesCount(), 3);
   EXPECT_EQ(Chart().Series(0).Name(), "later.csv: wind");
   EXPECT_EQ(Title(), "later.csv +1 \u2014 Primova Time Diagramm Quellix 4");
+
+  // A drop of two files opens both.
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Day)),
+                QUrl::fromLocalFile(QString::fromStdString(later))});
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &drop);
+  WaitForRead();
+  EXPECT_EQ(Chart().SeriesCount(), 3);
+  EXPECT_EQ(Title(), "day.csv +1 \u2014 Primova Time Diagramm Quellix 4");
 }
 
 // Temperatures of 12..20 beside pressures of 1008..1013 go on two axes, each
