@@ -246,6 +246,9 @@ TEST_F(RecordingWindow, SeveralFilesShareOneTimeAxis) {
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Day)),
                 QUrl::fromLocalFile(QString::fromStdString(later))});
+  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(form.get(), &drop);
   WaitForRead();
