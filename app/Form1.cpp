@@ -28,12 +28,10 @@
 #include "app/ChartMenu.h"
 #include "app/Form1Settings.h"
 #include "app/PictureFile.h"
+#include "app/ValueText.h"
 #include "app/RecordingView.h"
 #include "chart/base/Primitives.h"
 #include "chart/plot/Plotix.h"
-#include "chart/scale/DateTimeTicks.h"
-#include "chart/scale/NumericTicks.h"
-#include "platform/DateTime.h"
 #include "platform/Settings.h"
 #include "platform/qt/ControlWidget.h"
 #include "platform/qt/HostEdge.h"
@@ -101,81 +99,6 @@ TLayerView LayerViewOf(const TCustomPlotix& chart, int layer) {
 
 void SetViewRanges(TCustomPlotix& chart, const TView& view) {
   for (const TLayerView& l : view) chart.SetLayerRanges(l.Layer, l.XLow, l.YLow, l.XHigh, l.YHigh);
-}
-
-// What one pixel of an axis spans at value v, in the axis's units.
-double PixelStep(const TScaleProps& props, double v, int pixels) {
-  const double lo = props.RangeLow(), hi = props.RangeHigh();
-  const double n = std::max(pixels, 1);
-  if (props.Logarithmic())
-    return lo > 0 && hi > 0 ? std::abs(v) * std::expm1(std::abs(std::log(hi / lo)) / n) : 0;
-  return std::abs(hi - lo) / n;
-}
-
-// As many decimals as tell neighbouring pixels apart; tiny or huge values in
-// exponent form.
-std::string NumberText(double v, double step) {
-  if (!std::isfinite(v)) return {};
-  const int decimals =
-      step > 0 && std::isfinite(step) ? std::max(0, static_cast<int>(std::ceil(-std::log10(step))))
-                                      : 6;
-  std::string text;
-  if (std::abs(v) >= 1e15 || decimals > 12) {
-    text = FormatTickNumber(-1, v);
-  } else {
-    // What rounds to zero shows no sign.
-    if (std::abs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0;
-    text = FormatTickNumber(decimals, v);
-  }
-  text.erase(0, text.find_first_not_of(' '));
-  return text;
-}
-
-std::string ClockText(double seconds, bool milliseconds) {
-  std::string text = FormatSeconds(seconds, milliseconds);
-  text.erase(0, text.find_first_not_of(' '));
-  return text;
-}
-
-// A date/time value with the date as the axis writes it and the clock to
-// the millisecond once a pixel spans less than a second.
-std::string DateTimeText(const TScaleProps& props, double days, double step) {
-  if (!(days >= FirstDateTimeDay && days < LastDateTimeDay + 1)) return {};
-  constexpr double MsPerDay = 86400000;
-  // Rounded first, so that a carry reaches the date.
-  const double ms = std::round(days * MsPerDay);
-  const double day = std::floor(ms / MsPerDay);
-  const std::string date =
-      FormatDayValue(DateFormatString(DateFormatSettings(props.DateFormat())), day);
-  if (date.empty()) return {};
-  return date + " " + ClockText((ms - day * MsPerDay) / 1000, step * 86400 < 1);
-}
-
-// The time (or X value) and the value under the pointer, in the reference
-// layer's units, written as its axes write them, with sensible digits; the
-// time followed by the zone it is shown in, when it is an instant.
-std::string ReadoutText(const TCustomPlotix& chart, double x, double y, const std::string& zone) {
-  const int layer = chart.ReferenceLayer();
-  const TScaleProps& xp = *chart.XScaleProps(layer);
-  const TScaleProps& yp = *chart.YScaleProps(layer);
-  const double xStep = PixelStep(xp, x, chart.ChartRight() - chart.ChartLeft());
-  const double yStep = PixelStep(yp, y, chart.ChartBottom() - chart.ChartTop());
-  std::string time;
-  switch (xp.LabelType()) {
-    case ftDateTime:
-      time = DateTimeText(xp, x, xStep);
-      break;
-    case ftTime:
-      time = std::isfinite(x) ? ClockText(x, xStep < 1) : "";
-      break;
-    default:
-      time = NumberText(x, xStep);
-      break;
-  }
-  const std::string value = NumberText(y, yStep);
-  if (time.empty() || value.empty()) return {};
-  if (!zone.empty() && xp.LabelType() == ftDateTime) time += " (" + zone + ")";
-  return time + "   " + value;
 }
 
 }  // namespace
