@@ -196,6 +196,26 @@ void Take(TMomentsBuilder& builder, TExtreme& low, TExtreme& high, std::size_t i
   if (y > high.Y) high = {y, i, -1};
 }
 
+// The samples [at, at + count) of a range, which lie in one segment: with
+// sums in four lanes when all are finite, the usual case.
+void TakeRun(const double* x, const double* y, std::size_t at, std::size_t count,
+             TMoments& moments, TExtreme& low, TExtreme& high) {
+  double bad = 0;
+  for (std::size_t k = 0; k < count; ++k) bad += (x[k] - x[k]) + (y[k] - y[k]);
+  if (bad != 0 || std::isnan(bad)) {
+    TMomentsBuilder builder;
+    for (std::size_t k = 0; k < count; ++k)
+      if (!std::isnan(x[k])) Take(builder, low, high, at + k, x[k], y[k]);
+    moments.Merge(builder.Done());
+    return;
+  }
+  moments.Merge(FiniteMoments(y, count));
+  for (std::size_t k = 0; k < count; ++k) {
+    if (y[k] < low.Y) low = {y[k], at + k, -1};
+    if (y[k] > high.Y) high = {y[k], at + k, -1};
+  }
+}
+
 }  // namespace
 
 TRangeStats TSampleColumns::RangeStats(double x0, double x1) const {
@@ -218,16 +238,16 @@ TRangeStats TSampleColumns::SortedRangeStats(double x0, double x1) const {
   const std::size_t first = SortedBound(x0, false), end = SortedBound(x1, true);
   const std::size_t base = std::size_t{1} << (BlockBits + StatsLevel);
   const std::size_t levels = FLevels.size();
-  TMomentsBuilder builder;
-  TMoments blocks;
+  TMoments all;
   TExtreme low{Inf}, high{-Inf};
   for (std::size_t i = first; i < end;) {
     const bool whole = i % base == 0 && i + base <= end && levels > StatsLevel &&
                        i / base < FLevels[StatsLevel].Size();
     if (!whole) {
-      const double x = FX[i];
-      if (!std::isnan(x)) Take(builder, low, high, i, x, FY[i]);
-      ++i;
+      // Up to the end of the block, which lies in one segment.
+      const std::size_t stop = std::min(end, (i / base + 1) * base);
+      TakeRun(FX.At(i), FY.At(i), i, stop - i, all, low, high);
+      i = stop;
       continue;
     }
     // The largest block of the index that starts here and ends in the range.
@@ -239,13 +259,11 @@ TRangeStats TSampleColumns::SortedRangeStats(double x0, double x1) const {
     }
     const std::size_t j = i >> (BlockBits + k);
     const TLevel& level = FLevels[k];
-    blocks.Merge(level.Moments[j]);
+    all.Merge(level.Moments[j]);
     if (level.Blocks[j].MinY < low.Y) low = {level.Blocks[j].MinY, j, static_cast<int>(k)};
     if (level.Blocks[j].MaxY > high.Y) high = {level.Blocks[j].MaxY, j, static_cast<int>(k)};
     i += std::size_t{1} << (BlockBits + k);
   }
-  TMoments all = builder.Done();
-  all.Merge(blocks);
   return Finish(*this, all, low, high, first, end, x0, x1);
 }
 

@@ -18,8 +18,8 @@ namespace plotix {
 // Samples (x, y) as two columns of doubles (16 bytes a sample), with what the
 // reduction needs to answer a pixel column in O(log n): whether x is sorted,
 // and a min/max index over blocks of 2^k samples that holds the values
-// themselves, so that a query reads no sample, and from blocks of 128 samples
-// up the moments of y, for the statistics of a range (about 1.5 bytes a
+// themselves, so that a query reads no sample, and from blocks of 256 samples
+// up the moments of y, for the statistics of a range (about 1.7 bytes a
 // sample in all). A sample whose x or y is not finite is a gap.
 //
 // Columns belong to no chart: they may be filled on any thread (one at a
@@ -51,7 +51,7 @@ class TSampleColumns {
   static constexpr int BlockBits = 5;
   // The lowest level with moments: a range's statistics read at most two
   // partial blocks of 2^(BlockBits + StatsLevel) samples one by one.
-  static constexpr std::size_t StatsLevel = 2;
+  static constexpr std::size_t StatsLevel = 3;
 
   TSampleColumns() = default;
   // The samples, their index and their room move, in constant time; the
