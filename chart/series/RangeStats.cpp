@@ -6,6 +6,10 @@
 
 #include "chart/series/SampleColumns.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plotix {
 namespace {
 
@@ -50,12 +54,30 @@ TMoments FiniteMoments(const double* y, std::size_t count) {
   const double reference = y[0];
   double sum[4] = {}, squares[4] = {};
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // The same four lanes as below, two to a vector.
+  const __m128d r = _mm_set1_pd(reference);
+  __m128d s01 = _mm_setzero_pd(), s23 = s01, q01 = s01, q23 = s01;
+  for (; i + 4 <= count; i += 4) {
+    const __m128d d01 = _mm_sub_pd(_mm_loadu_pd(y + i), r);
+    const __m128d d23 = _mm_sub_pd(_mm_loadu_pd(y + i + 2), r);
+    s01 = _mm_add_pd(s01, d01);
+    s23 = _mm_add_pd(s23, d23);
+    q01 = _mm_add_pd(q01, _mm_mul_pd(d01, d01));
+    q23 = _mm_add_pd(q23, _mm_mul_pd(d23, d23));
+  }
+  _mm_storeu_pd(sum, s01);
+  _mm_storeu_pd(sum + 2, s23);
+  _mm_storeu_pd(squares, q01);
+  _mm_storeu_pd(squares + 2, q23);
+#else
   for (; i + 4 <= count; i += 4)
     for (int lane = 0; lane < 4; ++lane) {
       const double d = y[i + lane] - reference;
       sum[lane] += d;
       squares[lane] += d * d;
     }
+#endif
   for (; i < count; ++i) {
     const double d = y[i] - reference;
     sum[0] += d;
