@@ -14,6 +14,9 @@
 //                                               4096 series of two samples added to a chart
 //   SmallSeriesPaint/plotix/4096 : SmallSeriesPaint/qcustomplot/4096
 //                                               a paint of the chart holding them
+//   RangeStats/index/N : RangeStats/loop/N     the statistics of N of 10^8 samples
+//                                               (10^3, 10^6, all), from the index and
+//                                               by a plain loop over the same samples
 // SmallSeriesAdd also reports the heap and the resident memory a series takes
 // in the first addition (glibc's mallinfo2, and /proc/self/status, which
 // counts only pages new to the process: run one alone for that figure).
@@ -389,6 +392,73 @@ void SmallSeriesPaint_qcustomplot(benchmark::State& state) {
   TimePaints(state, qcp);
 }
 
+// 10^8 samples of a walk, appended in blocks as a recording arrives.
+constexpr std::int64_t kStatsSamples = 100000000;
+const TSampleColumns& StatsColumns() {
+  static const TSampleColumns columns = [] {
+    TSampleColumns c;
+    constexpr std::int64_t kBlock = 1 << 16;
+    std::vector<double> x(kBlock), y(kBlock);
+    TWalk walk(kStatsSamples);
+    for (std::int64_t first = 0; first < kStatsSamples; first += kBlock) {
+      const std::int64_t n = std::min(kBlock, kStatsSamples - first);
+      for (std::int64_t i = 0; i < n; ++i) walk.Next(first + i, x[i], y[i]);
+      c.Append(std::span<const double>(x.data(), n), std::span<const double>(y.data(), n));
+    }
+    return c;
+  }();
+  return columns;
+}
+
+// The first sample of the i-th range of `length` samples: spread over the
+// columns, off the edges of the index's blocks.
+std::size_t StatsStart(std::size_t i, std::size_t length) {
+  const std::size_t room = kStatsSamples - length + 1;
+  return (i * 2654435761u + 37) % room;
+}
+
+void RangeStats_index(benchmark::State& state) {
+  const TSampleColumns& c = StatsColumns();
+  const auto length = static_cast<std::size_t>(state.range(0));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t first = StatsStart(i++ % 64, length);
+    benchmark::DoNotOptimize(c.RangeStats(c.X(first), c.X(first + length - 1)));
+  }
+  state.counters["index_bytes_per_sample"] =
+      double(c.MemoryBytes()) / double(c.Count()) - 2 * sizeof(double);
+}
+
+// What a caller would write without the index: one pass over the samples of
+// the range, a segment of the columns at a time, with plain sums.
+void RangeStats_loop(benchmark::State& state) {
+  const TSampleColumns& c = StatsColumns();
+  const auto length = static_cast<std::size_t>(state.range(0));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t first = StatsStart(i++ % 64, length), end = first + length;
+    std::size_t count = 0, at = first, minAt = 0, maxAt = 0;
+    double low = INFINITY, high = -INFINITY, sum = 0, squares = 0;
+    while (at < end) {
+      const std::size_t stop =
+          std::min(end, (at / TValueColumn::SegmentSize + 1) * TValueColumn::SegmentSize);
+      const double* x = c.XColumn().At(at);
+      const double* y = c.YColumn().At(at);
+      for (std::size_t k = 0; k < stop - at; ++k) {
+        if (!std::isfinite(x[k]) || !std::isfinite(y[k])) continue;
+        ++count;
+        sum += y[k];
+        squares += y[k] * y[k];
+        if (y[k] < low) low = y[k], minAt = at + k;
+        if (y[k] > high) high = y[k], maxAt = at + k;
+      }
+      at = stop;
+    }
+    benchmark::DoNotOptimize(count + minAt + maxAt);
+    benchmark::DoNotOptimize(sum + squares + low + high);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(WalkPaint_plotix)->Unit(benchmark::kMillisecond);
@@ -408,3 +478,5 @@ BENCHMARK(SmallSeriesAdd_plotix)->Arg(4096)->Arg(100000)->Unit(benchmark::kMilli
 BENCHMARK(SmallSeriesAdd_qcustomplot)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallSeriesPaint_plotix)->Arg(4096)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallSeriesPaint_qcustomplot)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(RangeStats_index)->Arg(1000)->Arg(1000000)->Arg(kStatsSamples)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RangeStats_loop)->Arg(1000)->Arg(1000000)->Arg(kStatsSamples)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -48,6 +49,14 @@ class TDataSeries {
   std::size_t Count() const { return FSamples.Count(); }
   double X(std::size_t i) const { return FSamples.X(i); }
   double Y(std::size_t i) const { return FSamples.Y(i); }
+  // The sample at or before x, its y (NaN before the first sample and in a
+  // gap), and the statistics of the samples with x in [x0, x1]: O(log n)
+  // with sorted x, whatever the length of the range (see TSampleColumns).
+  std::optional<std::size_t> IndexAtOrBefore(double x) const {
+    return FSamples.IndexAtOrBefore(x);
+  }
+  double ValueAt(double x) const { return FSamples.ValueAt(x); }
+  TRangeStats RangeStats(double x0, double x1) const { return FSamples.RangeStats(x0, x1); }
   // The samples with their index, as the chart draws them.
   const TSampleColumns& Samples() const { return FSamples; }
 

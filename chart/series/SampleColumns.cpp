@@ -113,6 +113,8 @@ void TSampleColumns::TLevel::Push(const TBlock& block, bool gap) {
 }
 
 void TSampleColumns::TLevel::Resize(std::size_t count) {
+  // Moments may be one block short of Blocks after running out of memory.
+  if (count < Moments.size()) Moments.resize(count);
   if (count >= Blocks.size()) return;
   Blocks.resize(count);
   Gaps.resize((count + 63) / 64);
@@ -120,7 +122,8 @@ void TSampleColumns::TLevel::Resize(std::size_t count) {
 }
 
 std::size_t TSampleColumns::TLevel::MemoryBytes() const {
-  return Blocks.capacity() * sizeof(TBlock) + Gaps.capacity() * sizeof(std::uint64_t);
+  return Blocks.capacity() * sizeof(TBlock) + Gaps.capacity() * sizeof(std::uint64_t) +
+         Moments.capacity() * sizeof(TMoments);
 }
 
 TSampleColumns::TSampleColumns(TSampleColumns&& other) noexcept { *this = std::move(other); }
@@ -169,6 +172,7 @@ void TSampleColumns::Reserve(std::size_t count) {
     TLevel& level = k < FLevels.size() ? FLevels[k] : FLevels.emplace_back();
     level.Blocks.reserve(blocks);
     level.Gaps.reserve((blocks + 63) / 64);
+    if (k >= StatsLevel) level.Moments.reserve(blocks);
   }
 }
 
@@ -286,8 +290,16 @@ void TSampleColumns::Extend() {
     while (2 * upper.Size() + 2 <= lower.Size()) {
       const std::size_t j = 2 * upper.Size();
       const TBlock &a = lower.Blocks[j], &b = lower.Blocks[j + 1];
-      upper.Push({std::min(a.MinY, b.MinY), std::max(a.MaxY, b.MaxY)},
-                 lower.HasGap(j) || lower.HasGap(j + 1));
+      const bool gap = lower.HasGap(j) || lower.HasGap(j + 1);
+      if (k + 1 == StatsLevel) {
+        const std::size_t size = std::size_t{1} << (BlockBits + StatsLevel);
+        upper.Moments.push_back(BlockMoments(upper.Size() * size, size, gap));
+      } else if (k + 1 > StatsLevel) {
+        TMoments m = lower.Moments[j];
+        m.Merge(lower.Moments[j + 1]);
+        upper.Moments.push_back(m);
+      }
+      upper.Push({std::min(a.MinY, b.MinY), std::max(a.MaxY, b.MaxY)}, gap);
     }
   }
 }

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "chart/series/RangeStats.h"
 #include "chart/series/ValueColumn.h"
 
 namespace plotix {
@@ -16,8 +18,9 @@ namespace plotix {
 // Samples (x, y) as two columns of doubles (16 bytes a sample), with what the
 // reduction needs to answer a pixel column in O(log n): whether x is sorted,
 // and a min/max index over blocks of 2^k samples that holds the values
-// themselves, so that a query reads no sample (about 1 byte a sample in all).
-// A sample whose x or y is not finite is a gap.
+// themselves, so that a query reads no sample, and from blocks of 256 samples
+// up the moments of y, for the statistics of a range (about 1.7 bytes a
+// sample in all). A sample whose x or y is not finite is a gap.
 //
 // Columns belong to no chart: they may be filled on any thread (one at a
 // time) and then moved into a series (TDataSeries::SetSamples), which costs no
@@ -31,10 +34,12 @@ class TSampleColumns {
     double MaxY;
     bool Empty() const { return MinY > MaxY; }
   };
-  // One level of the index: its blocks, and a bit for each that holds a gap.
+  // One level of the index: its blocks, and a bit for each that holds a gap;
+  // from level StatsLevel on also the moments of each block.
   struct TLevel {
     std::vector<TBlock> Blocks;
     std::vector<std::uint64_t> Gaps;
+    std::vector<TMoments> Moments;
     std::size_t Size() const { return Blocks.size(); }
     bool HasGap(std::size_t j) const { return (Gaps[j / 64] >> (j % 64)) & 1; }
     void Push(const TBlock& block, bool gap);
@@ -44,6 +49,9 @@ class TSampleColumns {
   // The smallest blocks hold 2^BlockBits samples; level k of the index holds
   // blocks of 2^(BlockBits + k) samples, complete blocks only.
   static constexpr int BlockBits = 5;
+  // The lowest level with moments: a range's statistics read at most two
+  // partial blocks of 2^(BlockBits + StatsLevel) samples one by one.
+  static constexpr std::size_t StatsLevel = 3;
 
   TSampleColumns() = default;
   // The samples, their index and their room move, in constant time; the
@@ -85,6 +93,26 @@ class TSampleColumns {
   // The first sample from i on whose x and y are finite, or Count(); skips
   // runs without one by the index, in O(log n).
   std::size_t NextFinite(std::size_t i) const;
+
+  // ---- Cursors and ranges ----
+  //
+  // Answers in x, whatever the axis shows: a reversed axis gives its range
+  // with x0 > x1, a logarithmic one its x as they are. With sorted x they
+  // cost O(log n) (a run of samples with a NaN x that a search lands in
+  // costs its length as well); with unsorted x they look at every sample.
+
+  // The sample at or before x: with sorted x the last sample whose x is at
+  // most x, skipping those whose x is NaN; with unsorted x the one whose x is
+  // the largest not above x, the last of equals. None before the first
+  // sample, for NaN x and for empty columns.
+  std::optional<std::size_t> IndexAtOrBefore(double x) const;
+  // The y of that sample; NaN without one, and when its x or y is not finite
+  // (a gap).
+  double ValueAt(double x) const;
+  // The statistics of the samples with x in [x0, x1] (bounds in either
+  // order; a NaN bound gives an empty range).
+  TRangeStats RangeStats(double x0, double x1) const;
+
   // Changes whenever samples already held change or go (appending leaves it),
   // and differs between any two columns that were ever changed: what was
   // learnt from samples with the same generation still holds.
@@ -138,6 +166,17 @@ class TSampleColumns {
   void Extend();
   // Drops the samples from `count` on, and the index of their blocks.
   void Truncate(std::size_t count) noexcept;
+  // The moments of the samples [first, first + count), which lie in one
+  // segment; `gap` tells whether any of them is a gap.
+  TMoments BlockMoments(std::size_t first, std::size_t count, bool gap) const;
+  // The first sample from i on whose x is not NaN (all of its x must be held
+  // for the other x to be sorted), or `to`.
+  std::size_t NextWithX(std::size_t i, std::size_t to) const;
+  // With sorted x: the first sample from which every x that is not NaN is at
+  // least x (above x with `after`).
+  std::size_t SortedBound(double x, bool after) const;
+  TRangeStats SortedRangeStats(double x0, double x1) const;
+  TRangeStats UnsortedRangeStats(double x0, double x1) const;
 
   TValueColumn FX;
   TValueColumn FY;

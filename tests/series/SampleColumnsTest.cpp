@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -50,6 +51,15 @@ bool SameIndex(const TSampleColumns& a, const TSampleColumns& b) {
       if (la.Blocks[j].MinY != lb.Blocks[j].MinY || la.Blocks[j].MaxY != lb.Blocks[j].MaxY ||
           la.HasGap(j) != lb.HasGap(j))
         return false;
+    // The moments of every block from StatsLevel on, to the last bit.
+    const std::size_t moments = k >= TSampleColumns::StatsLevel ? la.Size() : 0;
+    if (la.Moments.size() != moments || lb.Moments.size() != moments) return false;
+    for (std::size_t j = 0; j < moments; ++j) {
+      const TMoments &ma = la.Moments[j], &mb = lb.Moments[j];
+      if (ma.Count != mb.Count || ma.Gaps != mb.Gaps || std::memcmp(&ma.Mean, &mb.Mean, 8) != 0 ||
+          std::memcmp(&ma.M2, &mb.M2, 8) != 0)
+        return false;
+    }
   }
   return true;
 }
