@@ -19,17 +19,23 @@ QString MoveText(const TRecordingView& view, const TCustomPlotix& chart, int ser
 std::unique_ptr<QMenu> BuildChartMenu(TRecordingView& view, const TChartMenuActions& actions,
                                       int pointed) {
   auto menu = std::make_unique<QMenu>();
+  // A step the window offers, under a text and the keys that do the same.
+  const auto addStep = [&menu](const char* text, const std::function<void()>& step,
+                               const QKeySequence& keys = {}) {
+    if (!step) return static_cast<QAction*>(nullptr);
+    QAction* action = menu->addAction(text);
+    action->setShortcut(keys);
+    QObject::connect(action, &QAction::triggered, menu.get(), [step] { step(); });
+    return action;
+  };
   if (actions.Open) menu->addAction(actions.Open);
   if (actions.Add) menu->addAction(actions.Add);
   if (actions.Follow) menu->addAction(actions.Follow);
   menu->addSeparator();
-  QAction* lanes = menu->addAction("Lanes");
-  lanes->setCheckable(true);
-  lanes->setChecked(view.Lanes());
-  lanes->setShortcut(QKeySequence(Qt::Key_L));
-  QObject::connect(lanes, &QAction::triggered, menu.get(), [toggle = actions.ToggleLanes] {
-    if (toggle) toggle();
-  });
+  if (QAction* lanes = addStep("Lanes", actions.ToggleLanes, QKeySequence(Qt::Key_L))) {
+    lanes->setCheckable(true);
+    lanes->setChecked(view.Lanes());
+  }
 
   const TCustomPlotix& chart = view.Chart();
   const auto addMove = [&view, &chart](QMenu& to, int series) {
@@ -44,15 +50,13 @@ std::unique_ptr<QMenu> BuildChartMenu(TRecordingView& view, const TChartMenuActi
     for (int i = 0; i < chart.SeriesCount(); ++i) addMove(*axes, i);
   }
   menu->addSeparator();
-  QAction* whole = menu->addAction("Show whole data");
-  whole->setShortcut(QKeySequence(Qt::Key_Home));
-  QObject::connect(whole, &QAction::triggered, menu.get(), [show = actions.ShowWholeData] {
-    if (show) show();
-  });
-  QAction* save = menu->addAction("Save picture...");
-  QObject::connect(save, &QAction::triggered, menu.get(), [save = actions.SavePicture] {
-    if (save) save();
-  });
+  addStep("Cursor A here", actions.PlaceA, QKeySequence(Qt::Key_A));
+  addStep("Cursor B here", actions.PlaceB, QKeySequence(Qt::Key_B));
+  addStep("Remove cursors", actions.RemoveCursors, QKeySequence(Qt::Key_Escape));
+  menu->addSeparator();
+  addStep("Show whole data", actions.ShowWholeData, QKeySequence(Qt::Key_Home));
+  addStep("Save range as CSV...", actions.SaveRange);
+  addStep("Save picture...", actions.SavePicture);
   return menu;
 }
 

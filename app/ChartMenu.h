@@ -17,13 +17,20 @@ struct TChartMenuActions {
   // Checkable; nullptr while nothing can be followed.
   QAction* Follow = nullptr;
   std::function<void()> ToggleLanes;
+  // The measuring cursors at the pointer's time, and their removal (null
+  // while there are none); the samples of A..B, or of the view, to a file.
+  std::function<void()> PlaceA;
+  std::function<void()> PlaceB;
+  std::function<void()> RemoveCursors;
+  std::function<void()> SaveRange;
   std::function<void()> ShowWholeData;
   std::function<void()> SavePicture;
 };
 
 // Open, Add, Follow, Lanes, the moves of series to the other value axis
 // (the series `pointed` at, such as a legend row, first and alone; every
-// series in a submenu), Show whole data and Save picture. The menu owns
+// series in a submenu), the cursors, Show whole data, Save range as CSV and
+// Save picture. The menu owns
 // nothing of the view; it is meant to be shown at once and dropped.
 std::unique_ptr<QMenu> BuildChartMenu(TRecordingView& view, const TChartMenuActions& actions,
                                       int pointed = -1);

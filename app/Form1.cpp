@@ -9,6 +9,9 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -28,6 +31,7 @@
 #include "app/ChartMenu.h"
 #include "app/Form1Settings.h"
 #include "app/PictureFile.h"
+#include "app/RangeExport.h"
 #include "app/ValueText.h"
 #include "app/RecordingView.h"
 #include "chart/base/Primitives.h"
@@ -91,6 +95,8 @@ TRect BoundsOf(const TCustomControl& control) {
 constexpr std::chrono::milliseconds GestureGap{500};
 // Arrow keys move the view by this part of the chart area.
 constexpr double PanStep = 0.1;
+// The height of the cursors' read-out under the chart, at most.
+constexpr int MeasurePanelHeight = 130;
 
 TLayerView LayerViewOf(const TCustomPlotix& chart, int layer) {
   return {layer, chart.XScaleProps(layer)->RangeLow(), chart.XScaleProps(layer)->RangeHigh(),
@@ -183,6 +189,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   chart->Loaded();
   chart->SetWheelZoom(true);
   FView = std::make_unique<TRecordingView>(*chart);
+  FCursors = std::make_unique<TMeasureCursors>(*chart);
+  FMeasurePanel = new TMeasurePanel(this);
+  FMeasurePanel->hide();
+  // Ctrl+C copies the read-out while it is shown.
+  auto* copy = new QAction(this);
+  copy->setShortcut(QKeySequence::Copy);
+  addAction(copy);
+  connect(copy, &QAction::triggered, this, [this] {
+    if (!FMeasurePanel->isHidden())
+      QGuiApplication::clipboard()->setText(
+          QString::fromStdString(MeasurementText(FMeasurePanel->Shown())));
+  });
   for (int layer = 1; layer <= TCustomPlotix::LayerCount; ++layer)
     FStoredView.push_back(LayerViewOf(*chart, layer));
   const TRect chartBounds = BoundsOf(*chart);
@@ -219,6 +237,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         Plotix1MouseMoveInChart(sender, inChart, shift, x, y);
       });
   Plotix1->SetOnMouseLeave([this](TObject* sender) { Plotix1MouseLeave(sender); });
+  // The read-out follows every picture: a cursor dragged, a view changed,
+  // rows appended, a series hidden.
+  Plotix1->SetOnDataRendered([this](TObject*, TCanvas&, int, int) { QueueMeasurement(); });
   Plotix1->SetOnMouseMove(
       [this](TObject*, TShiftState, int x, int y) { FLegend->MouseMove(x, y); });
   // The keys reach the chart also while a radio button or the window has the focus.
@@ -257,6 +278,11 @@ std::vector<std::string> TForm1::ShowRecordings(std::vector<TPreparedRecording>&
   std::vector<std::string> refused = FView->Show(std::move(recordings), add && !FView->Empty());
   FFollowers.resize(FView->Files().size());
   if (FFollow) FollowFiles();
+  if (FMeasurePanel->isHidden()) {
+    FMeasurePanel->show();
+    AlignControls();
+  }
+  QueueMeasurement();
   if (!FRightColumns.empty()) {
     for (const std::string& name : FView->PutOnRight(FRightColumns))
       refused.push_back("--right: no column is named \"" + name + "\"");
@@ -312,6 +338,15 @@ std::unique_ptr<QMenu> TForm1::ChartMenu(int x, int y) {
   actions.Open = FOpenAction;
   actions.Add = FAddAction;
   actions.Follow = FFollowAction;
+  actions.PlaceA = [this, x] { PlaceCursor(TMeasureCursors::cuA, x); };
+  actions.PlaceB = [this, x] { PlaceCursor(TMeasureCursors::cuB, x); };
+  if (FCursors->Any()) actions.RemoveCursors = [this] { FCursors->Remove(); };
+  actions.SaveRange = [this] {
+    const QString path = QFileDialog::getSaveFileName(this, "Save range as CSV", QString(),
+                                                      "Recordings (*.csv)", nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty()) SaveRange(path.toStdString());
+  };
   actions.ToggleLanes = [this] { ToggleLanes(); };
   actions.ShowWholeData = [this] { ChangeView([this] { return ShowWholeData(); }); };
   actions.SavePicture = [this] {
@@ -323,9 +358,49 @@ std::unique_ptr<QMenu> TForm1::ChartMenu(int x, int y) {
   return BuildChartMenu(*FView, actions, FLegend->SeriesAt(x, y));
 }
 
+void TForm1::PlaceCursor(TMeasureCursors::TWhich which, std::optional<int> atPixel) {
+  const TCustomPlotix& c = *Plotix1;
+  double x = FPointerX, y;
+  if (atPixel) {
+    c.PixelToLayer(c.ReferenceLayer(), *atPixel, c.ChartTop(), x, y);
+  } else if (Readout->isHidden()) {
+    // The pointer is not in the chart: the middle of the view.
+    const TScaleProps& time = *c.XScaleProps(c.ReferenceLayer());
+    x = time.RangeLow() + (time.RangeHigh() - time.RangeLow()) / 2;
+  }
+  FCursors->Place(which, x);
+}
+
+void TForm1::QueueMeasurement() {
+  if (FMeasureQueued || FMeasurePanel->isHidden()) return;
+  FMeasureQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    FMeasureQueued = false;
+    UpdateMeasurement();
+  });
+}
+
+void TForm1::UpdateMeasurement() {
+  if (FMeasurePanel->isHidden() || FView->Empty()) return;
+  FMeasurePanel->Show(Measure(*Plotix1, FCursors->At(TMeasureCursors::cuA),
+                              FCursors->At(TMeasureCursors::cuB), FView->TimeZone()));
+}
+
 void TForm1::ToggleLanes() {
   if (FView->Empty()) return;
   FView->SetLanes(!FView->Lanes());
+}
+
+void TForm1::SaveRange(const std::string& path) {
+  const std::optional<double> a = FCursors->At(TMeasureCursors::cuA);
+  const std::optional<double> b = FCursors->At(TMeasureCursors::cuB);
+  const TScaleProps& time = *Plotix1->XScaleProps(Plotix1->ReferenceLayer());
+  const double from = a && b ? std::min(*a, *b) : std::min(time.RangeLow(), time.RangeHigh());
+  const double to = a && b ? std::max(*a, *b) : std::max(time.RangeLow(), time.RangeHigh());
+  if (const auto error = SaveRangeCsv(*Plotix1, path, from, to, time.LabelType() == ftDateTime))
+    QMessageBox::critical(this, QApplication::applicationDisplayName(),
+                          QString::fromStdString("cannot save the range to \"" + path +
+                                                 "\": " + *error));
 }
 
 void TForm1::SavePicture(const std::string& path) {
@@ -385,6 +460,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Equal:
     case Qt::Key_Minus:
     case Qt::Key_L:
+    case Qt::Key_A:
+    case Qt::Key_B:
       // Arrow keys no longer move between the radio buttons: they pan.
       FForwardingKey = true;
       event->accept();
@@ -404,7 +481,7 @@ void TForm1::Plotix1KeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
   };
   switch (Key) {
     case VK_ESCAPE:
-      if (!Plotix1->CancelMouseAction()) return;
+      if (!Plotix1->CancelMouseAction() && !FCursors->Remove()) return;
       break;
     case VK_HOME:
       if (alt) return;
@@ -440,6 +517,12 @@ void TForm1::Plotix1KeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
 void TForm1::Plotix1KeyPress(TObject*, char& Key) {
   if ((Key == 'l' || Key == 'L') && !FView->Empty()) {
     ToggleLanes();
+    Key = 0;
+    return;
+  }
+  if ((Key == 'a' || Key == 'A' || Key == 'b' || Key == 'B') && !FView->Empty()) {
+    PlaceCursor(Key == 'a' || Key == 'A' ? TMeasureCursors::cuA : TMeasureCursors::cuB,
+                std::nullopt);
     Key = 0;
     return;
   }
@@ -548,12 +631,12 @@ void TForm1::Plotix1ZoomPan(TObject*) {
 }
 
 void TForm1::Plotix1MouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-  if (FLegend->MouseDown(Button, X, Y)) return;
+  if (FLegend->MouseDown(Button, X, Y) || FCursors->MouseDown(Button, X, Y)) return;
   if (Button == mbLeft) FLeftButtonDown = true;
 }
 
 void TForm1::Plotix1MouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-  if (FLegend->MouseUp(Button, X, Y) || Button != mbLeft) return;
+  if (FLegend->MouseUp(Button, X, Y) || FCursors->MouseUp(Button) || Button != mbLeft) return;
   FLeftButtonDown = false;
   if (!FDragChangedView) return;
   FDragChangedView = false;
@@ -610,13 +693,18 @@ void TForm1::AlignControls() {
       item.Anchors = host->Control().Anchors();
     }
   }
-  AlignChildren(items, FDesignedClient, {width(), height()});
+  // The cursors' read-out takes the bottom of the window from the chart (the
+  // buttons, anchored at the top, stay where they are).
+  const int panel =
+      FMeasurePanel && !FMeasurePanel->isHidden() ? std::min(MeasurePanelHeight, height() / 2) : 0;
+  AlignChildren(items, FDesignedClient, {width(), height() - panel});
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TRect& b = items[i].Bounds;
     FChildren[i].Widget->setGeometry(b.Left, b.Top,
                                      ClampToInt(std::int64_t{b.Right} - b.Left),
                                      ClampToInt(std::int64_t{b.Bottom} - b.Top));
   }
+  if (panel > 0) FMeasurePanel->setGeometry(0, height() - panel, width(), panel);
 }
 
 }  // namespace plotix

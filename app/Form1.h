@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/LegendInteraction.h"
+#include "app/MeasureCursors.h"
+#include "app/MeasurePanel.h"
 #include "app/RecordingFollower.h"
 #include "app/RecordingLoader.h"
 #include "app/RecordingView.h"
@@ -97,6 +99,14 @@ class TForm1 : public QWidget {
   std::unique_ptr<QMenu> ChartMenu(int x, int y);
   // Writes the window's picture to a file, in the format of its name.
   void SavePicture(const std::string& path);
+  // Writes the samples between the cursors A and B (or of the time shown)
+  // to a CSV file that the reader reads back to the same samples.
+  void SaveRange(const std::string& path);
+  // The measuring cursors and their read-out under the chart, shown with a
+  // recording: keys A and B place a cursor at the pointer, Escape takes
+  // them away, a drag moves one; Ctrl+C copies the read-out.
+  TMeasureCursors& Cursors() { return *FCursors; }
+  TMeasurePanel* MeasurePanel() const { return FMeasurePanel; }
   // How recordings are read (the command line's options for them).
   void SetReadOptions(const TReadOptions& options) { FReadOptions = options; }
   // The read under way, if any (for tests); and how long a read goes without
@@ -138,6 +148,13 @@ class TForm1 : public QWidget {
   bool ChangeView(const std::function<bool()>& change, bool record = true);
   bool ShowWholeData();
   void ToggleLanes();
+  // At a control pixel's time, or else at the pointer (the middle of the view
+  // when the pointer is not in the chart).
+  void PlaceCursor(TMeasureCursors::TWhich which, std::optional<int> atPixel);
+  // The read-out of the cursors, brought up to date once the window's events
+  // allow, however many pictures ask for it meanwhile.
+  void QueueMeasurement();
+  void UpdateMeasurement();
   // Starts following the files shown that have no follower yet.
   void FollowFiles();
   bool StepThroughHistory(bool back);
@@ -151,6 +168,9 @@ class TForm1 : public QWidget {
   std::unique_ptr<TRecordingView> FView;
   // Clicks and tooltips on the legend's rows.
   std::unique_ptr<TLegendInteraction> FLegend;
+  std::unique_ptr<TMeasureCursors> FCursors;
+  TMeasurePanel* FMeasurePanel = nullptr;
+  bool FMeasureQueued = false;
   std::vector<std::string> FRightColumns;
   QPointer<TRecordingLoader> FLoader;
   QAction* FOpenAction = nullptr;

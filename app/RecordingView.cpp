@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/AxisAssignment.h"
+#include "app/OnePaint.h"
 #include "chart/plot/Plotix.h"
 
 namespace plotix {
@@ -98,21 +99,6 @@ std::string RecordingTitle(const std::vector<std::string>& paths, const std::str
 // ---- The view ----
 
 namespace {
-
-// Painting waits until the view is complete, and then paints once.
-class TOnePaint {
- public:
-  explicit TOnePaint(TCustomPlotix& chart) : FChart(chart), FSaved(chart.PaintSuspended()) {
-    FChart.SetPaintSuspended(true);
-  }
-  ~TOnePaint() { FChart.SetPaintSuspended(FSaved); }
-  TOnePaint(const TOnePaint&) = delete;
-  TOnePaint& operator=(const TOnePaint&) = delete;
-
- private:
-  TCustomPlotix& FChart;
-  bool FSaved;
-};
 
 constexpr int LeftLayer = 1, RightLayer = 2;
 // The left margin of lanes, for their names: as wide as the window stores it.

@@ -9,7 +9,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -26,6 +29,9 @@
 #include <thread>
 
 #include "app/Form1.h"
+#include "app/Measurement.h"
+#include "platform/DateTime.h"
+#include "tests/TestOutput.h"
 #include "platform/qt/ControlWidget.h"
 #include "chart/plot/Plotix.h"
 #include "tests/app/MessageBoxes.h"
@@ -432,6 +438,100 @@ TEST_F(RecordingWindow, LanesDrawEachSeriesInItsBand) {
     EXPECT_GT(inside, 0) << lane;
     EXPECT_EQ(outside, 0) << lane;
   }
+}
+
+void SendMouse(QWidget& to, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(at), to.mapToGlobal(QPointF(at)), button, held, {});
+  QCoreApplication::sendEvent(&to, &e);
+}
+
+// Keys A and B place the cursors at the pointer, a drag moves one, and the
+// read-out under the chart tells the times, the values at both and the
+// statistics between them; Ctrl+C copies it, Escape takes the cursors away,
+// and the range saved reads back to the same samples.
+TEST_F(RecordingWindow, TwoCursorsMeasureAndTheirRangeGoesOut) {
+  std::string text = "time,level,load\n";
+  for (int i = 0; i < 48; ++i) {
+    char row[96];
+    std::snprintf(row, sizeof row, "2024-03-15T%02d:%02d:00.250,%d,%s\n", i / 2, i % 2 * 30, i,
+                  i == 20 ? "NaN" : std::to_string(1000 + 10 * (i % 5)).c_str());
+    text += row;
+  }
+  const std::string path = Write("levels.csv", text);
+  EXPECT_TRUE(form->MeasurePanel()->isHidden()) << "no read-out without a recording";
+  form->OpenRecordings({path});
+  WaitForRead();
+  ASSERT_FALSE(form->MeasurePanel()->isHidden());
+  TPlotix& chart = Chart();
+  TControlWidget& widget = *form->Plotix1Widget();
+  EXPECT_LT(widget.height(), form->height()) << "the read-out takes the bottom of the window";
+  const auto pixelOf = [&](double hours) {
+    int px, py;
+    chart.LayerToPixel(1, EncodeDate(2024, 3, 15) + hours / 24, 0, px, py);
+    return px;
+  };
+  const int middle = (chart.ChartTop() + chart.ChartBottom()) / 2;
+  SendMouse(widget, QEvent::MouseMove, {pixelOf(3), middle}, Qt::NoButton, {});
+  QTest::keyClick(&widget, Qt::Key_A);
+  SendMouse(widget, QEvent::MouseMove, {pixelOf(9), middle}, Qt::NoButton, {});
+  QTest::keyClick(&widget, Qt::Key_B);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form->Cursors().At(TMeasureCursors::cuA));
+  ASSERT_TRUE(form->Cursors().At(TMeasureCursors::cuB));
+  EXPECT_NEAR((*form->Cursors().At(TMeasureCursors::cuA) - EncodeDate(2024, 3, 15)) * 24, 3, 0.1);
+  EXPECT_EQ(chart.CrossHair1()->Color(), TMeasureCursors::ColorA);
+  EXPECT_EQ(chart.CrossHair2()->Mode(), chVert);
+
+  // Drag A from 3 h to 5 h.
+  SendMouse(widget, QEvent::MouseButtonPress, {pixelOf(3), middle}, Qt::LeftButton, Qt::LeftButton);
+  for (const double h : {3.5, 4.0, 5.0})
+    SendMouse(widget, QEvent::MouseMove, {pixelOf(h), middle}, Qt::NoButton, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, {pixelOf(5), middle}, Qt::LeftButton, {});
+  QCoreApplication::processEvents();
+  const double a = *form->Cursors().At(TMeasureCursors::cuA);
+  const double b = *form->Cursors().At(TMeasureCursors::cuB);
+  EXPECT_NEAR((a - EncodeDate(2024, 3, 15)) * 24, 5, 0.1);
+  EXPECT_EQ(chart.MouseAction(), maPan) << "the drag gives the mouse back";
+
+  const TMeasurement& shown = form->MeasurePanel()->Shown();
+  ASSERT_EQ(shown.Table.size(), 3u);
+  const std::vector<std::string>& level = shown.Table[1];
+  EXPECT_EQ(level[0], "level");
+  // Samples every half hour from 0:00:00.250: from 5 h to 9 h, 10..18.
+  int first = 0;
+  while (EncodeDate(2024, 3, 15) + (first * 0.5 + 0.25 / 3600) / 24 < a) ++first;
+  int last = first;
+  while (EncodeDate(2024, 3, 15) + ((last + 1) * 0.5 + 0.25 / 3600) / 24 <= b) ++last;
+  EXPECT_EQ(level[8], std::to_string(last - first + 1));
+  EXPECT_EQ(std::stod(level[4]), first);
+  EXPECT_EQ(std::stod(level[5]), last);
+  EXPECT_NEAR(std::stod(level[6]), (first + last) / 2.0, 0.1);
+  bool rate = false;
+  for (const auto& [name, value] : shown.Times) rate = rate || (name == "1/(B \u2212 A)" && value.ends_with(" Hz"));
+  EXPECT_TRUE(rate);
+
+  // The window as the README shows it.
+  form->grab().save(QString::fromStdString(TestOutputPath("cursors.png")));
+  QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), MeasurementText(shown));
+
+  // The range A..B out and back.
+  const std::string saved = (FDir / "range.csv").string();
+  form->SaveRange(saved);
+  const TRecording back = ReadRecording(saved);
+  ASSERT_EQ(back.Names, (std::vector<std::string>{"level", "load"}));
+  ASSERT_EQ(back.Time.size(), static_cast<std::size_t>(last - first + 1));
+  for (std::size_t r = 0; r < back.Time.size(); ++r) {
+    const std::size_t i = first + r;
+    EXPECT_EQ(back.Time[r], chart.Series(0).X(i)) << r;
+    EXPECT_EQ(back.Values[0][r], chart.Series(0).Y(i)) << r;
+  }
+
+  QTest::keyClick(&widget, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->Cursors().Any());
+  EXPECT_EQ(form->MeasurePanel()->Shown().Table[0][4], "min shown");
 }
 
 }  // namespace
