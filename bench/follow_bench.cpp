@@ -56,7 +56,11 @@ struct TFollowed {
   int Updates = 0;
 
   explicit TFollowed(bool follow) {
-    Path = (std::filesystem::temp_directory_path() / ("follow_bench_" + std::to_string(getpid()) + ".csv")).string();
+    // A file of its own: the unfollowed chart's file rewritten under the
+    // follower would read as the followed file replaced.
+    Path = (std::filesystem::temp_directory_path() /
+            ("follow_bench_" + std::to_string(getpid()) + (follow ? "_followed" : "_appended") + ".csv"))
+               .string();
     char row[64];
     std::snprintf(row, sizeof row, "%.10f,%.6f\n", kFirstDay + double(Rows - 1) * kSecond, Value(Rows - 1));
     std::ofstream(Path) << "time,level\n" << row;

@@ -334,22 +334,35 @@ class TReducer {
   // The same for the samples [a, b).
   TRange QuerySamples(std::size_t a, std::size_t b) const {
     TRange r;
+    const auto& levels = FSamples.Levels();
+    // [from, to) lies inside one block, and so inside one segment of the columns.
     auto samples = [&](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i) {
-        const double x = FXs[i], y = FYs[i];
-        if (!std::isfinite(x) || !std::isfinite(y)) {
+      if (from == to) return;
+      const double* ys = FYs.At(from);
+      const std::size_t n = to - from, j = from / Block;
+      // Where the index knows the block to be finite, its x values need not be
+      // read: the ends of the columns are the pieces a moved view reads anew.
+      if (!levels.empty() && j < levels[0].Size() && !levels[0].HasGap(j)) {
+        for (std::size_t i = 0; i < n; ++i) {
+          r.MinY = std::min(r.MinY, ys[i]);
+          r.MaxY = std::max(r.MaxY, ys[i]);
+        }
+        return;
+      }
+      const double* xs = FXs.At(from);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
           r.Gap = true;
           continue;
         }
-        r.MinY = std::min(r.MinY, y);
-        r.MaxY = std::max(r.MaxY, y);
+        r.MinY = std::min(r.MinY, ys[i]);
+        r.MaxY = std::max(r.MaxY, ys[i]);
       }
     };
     const std::size_t headEnd = std::min(b, (a + Block - 1) / Block * Block);
     const std::size_t tailStart = std::max(headEnd, b / Block * Block);
     samples(a, headEnd);
     samples(tailStart, b);
-    const auto& levels = FSamples.Levels();
     auto block = [&](const TSampleColumns::TLevel& level, std::size_t j) {
       r.Gap = r.Gap || level.HasGap(j);
       r.MinY = std::min(r.MinY, level.Blocks[j].MinY);
@@ -381,9 +394,15 @@ class TReducer {
           --level;
           continue;
         }
-        for (; k > a; --k)
+        // Only up to the block boundary: a long trailing run at q (a flat
+        // stretch, the usual end of a column at an extreme) is then crossed
+        // by the index instead of sample by sample.
+        const std::size_t stop = k < a + size ? a : k - k % size;
+        for (; k > stop; --k)
           if (SamplePixelY(k - 1) != q) return k - 1;
-        return None;
+        if (k == a) return None;
+        if (level + 1 < levels.size() && k % (2 * size) == 0) ++level;
+        continue;
       }
       if (!allAtQ(levels[level], k / size - 1)) {
         if (level > 0) {

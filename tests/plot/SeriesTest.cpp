@@ -514,6 +514,54 @@ TEST(SeriesSamples, HandedOverColumnsDrawAndFitAsSetData) {
   EXPECT_GT(CountPixels(handed.ChartAreaBitmap(), clRed), 1000);
 }
 
+// Rows appended to a shown series paint as a fresh chart paints the same
+// samples, whatever the last paint learnt: with the view held, and with the
+// view moved by the rows' span as a followed file moves it. The columns hold
+// hundreds of samples (the index answers them), stretches flat on a row end
+// many of them, and the batches end inside blocks and across them.
+TEST(SeriesSamples, AppendedRowsPaintAsAFreshChart) {
+  std::vector<double> x, y;
+  RandomWalk(400000, 0, 4.0 / 3, 3, 60000, x, y);
+  for (std::size_t i = 0; i < y.size(); ++i)
+    if (i / 9000 % 2 == 1) y[i] = std::round(y[i] * 6) / 6;
+  const std::size_t shown = 300000;
+  const std::vector<std::size_t> batches{1000, 1, 31, 33, 1000, 4096, 7, 20000, 1000};
+  for (const TSeriesKind kind : {skLine, skSteps})
+    for (const bool moves : {false, true}) {
+      const std::string name = std::string(kind == skSteps ? "steps" : "line") +
+                               (moves ? "-view-moved" : "-view-held");
+      TPaintPlotix followed;
+      followed.Start();
+      TDataSeries& series = followed.AddSeries();
+      series.SetKind(kind);
+      series.SetData(std::span(x).first(shown), std::span(y).first(shown));
+      long double low = x.front(), high = moves ? x[shown - 1] : x.back();
+      followed.SetLayerRanges(1, low, -0.5, high, 1.5);
+      followed.Paint();
+      std::size_t count = shown;
+      for (const std::size_t batch : batches) {
+        series.Append(std::span(x).subspan(count, batch), std::span(y).subspan(count, batch));
+        if (moves) {
+          low += x[count + batch - 1] - x[count - 1];
+          high += x[count + batch - 1] - x[count - 1];
+          followed.SetLayerRanges(1, low, -0.5, high, 1.5);
+        }
+        count += batch;
+        followed.Paint();
+
+        TPaintPlotix fresh;
+        fresh.Start();
+        fresh.AddSeries().SetKind(kind);
+        fresh.Series(0).SetData(std::span(x).first(count), std::span(y).first(count));
+        fresh.SetLayerRanges(1, low, -0.5, high, 1.5);
+        fresh.Paint();
+        const SaveOnFailure keep(followed.ChartAreaBitmap(), name + "-" + std::to_string(count));
+        ASSERT_TRUE(SameBits(followed.ChartAreaBitmap(), fresh.ChartAreaBitmap()))
+            << name << " after " << count << " samples";
+      }
+    }
+}
+
 // ---- Steps, marks, legend ----
 
 // Layer 1 spans 0..210 x 0..140, so that sample (x, y) lands on chart-area
