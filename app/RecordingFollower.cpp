@@ -203,7 +203,9 @@ void TRecordingFollower::Show(TAppendedRows& rows) {
   if (FSeries.empty()) return;
   const int layer = FSeries.front()->Layer();
   const double shownHigh = FChart.XScaleProps(layer)->RangeHigh();
-  const bool atEnd = std::isnan(FLastTime) || shownHigh >= FLastTime;
+  // The view lags the newest time by the part of a pixel not yet moved.
+  const bool atEnd = std::isnan(FLastTime) || shownHigh + FLag >= FLastTime;
+  if (!atEnd) FLag = 0;
   double newest = FLastTime;
   // The new values' extent on each layer.
   constexpr double Infinity = std::numeric_limits<double>::infinity();
@@ -240,7 +242,16 @@ void TRecordingFollower::Show(TAppendedRows& rows) {
     // The first rows of a file that had none: the view is fitted to them.
     FChart.FitToData(layer);
   } else if (atEnd && newest > FLastTime) {
-    const double shift = newest - FLastTime;
+    // The view moves by whole pixels, the rest waits for the next rows: a
+    // view moved by a part of a pixel has every column's samples to reduce
+    // anew, one moved by whole pixels keeps what the last paint learnt of
+    // all but the columns it brings in.
+    const long double pixels = std::abs(FChart.KX(layer));
+    FLag += newest - FLastTime;
+    const double shift = pixels > 0 && std::isfinite(static_cast<double>(pixels))
+                             ? static_cast<double>(std::floor(FLag * pixels) / pixels)
+                             : FLag;
+    FLag -= shift;
     for (int l = 1; l <= TCustomPlotix::LayerCount; ++l) {
       if (l != layer && !FChart.MouseAffectsLayer(l)) continue;
       const TScalePropsHoriz& x = *FChart.XScaleProps(l);
@@ -253,7 +264,8 @@ void TRecordingFollower::Show(TAppendedRows& rows) {
         if (low[l] < yLow) yLow = low[l] - margin;
         if (high[l] > yHigh) yHigh = high[l] + margin;
       }
-      FChart.SetLayerRanges(l, x.RangeLow() + shift, yLow, x.RangeHigh() + shift, yHigh);
+      if (shift != 0 || yLow != y.RangeLow() || yHigh != y.RangeHigh())
+        FChart.SetLayerRanges(l, x.RangeLow() + shift, yLow, x.RangeHigh() + shift, yHigh);
     }
   }
   FChart.EndUpdate();

@@ -23,9 +23,10 @@ class TDataSeries;
 // and the window's thread appends them to the series in one update, one
 // repaint. When the view showed the end of the data (the time range's high
 // end at or past the last time), the time range of the mouse-affected
-// layers moves by as much as the new rows reach further, so that the newest
-// time stays where the last one was, as tail -f does, and the value range
-// widens to take new samples outside it; otherwise the view stays.
+// layers moves by as much as the new rows reach further, in whole pixels, so
+// that the newest time stays where the last one was (to a pixel), as tail -f
+// does, and the value range widens to take new samples outside it;
+// otherwise the view stays.
 //
 // A file that shrank or was replaced goes to `ReadAnew`, for the window to
 // read it whole; a refusal (a bad cell, binary text) or a file that vanished
@@ -74,8 +75,10 @@ class TRecordingFollower : public QObject {
   QFileSystemWatcher* FWatcher = nullptr;
   bool FFollowing = true;
   bool FPaused = false;
-  // The latest time shown, NaN before any.
+  // The latest time shown, NaN before any; and how far the view, which
+  // moves by whole pixels, lags behind it.
   double FLastTime;
+  double FLag = 0;
 };
 
 }  // namespace plotix

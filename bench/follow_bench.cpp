@@ -13,7 +13,8 @@
 //                            following adds to the chart's own work
 // FollowUpdate goes the whole way a write goes: the file watcher's signal,
 // the worker reading the new bytes, the rows appended on the window's thread
-// and the view moved with the newest time, and the paint.
+// and the view moved with the newest time (in whole pixels, so most updates
+// keep the view), and the paint.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -115,14 +115,16 @@ TEST_F(RecordingFollowerTest, DrawsAppendedRowsAndMovesWithTheNewestTime) {
   ASSERT_TRUE(WaitFor([&] { return chart->Series(0).Count() == 5; }));
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(paints, 1);
-  EXPECT_DOUBLE_EQ(XHigh(), high + 2);
+  // The view moves by whole pixels: the newest time stays within one.
+  const double pixel = 1 / static_cast<double>(chart->KX(1));
+  EXPECT_NEAR(XHigh(), high + 2, pixel);
   EXPECT_TRUE(DrawnAt(0, 4.5, 15));
   EXPECT_TRUE(DrawnAt(1, 4.5, 5));
 
   Append("4,5\n");
   ASSERT_TRUE(WaitFor([&] { return chart->Series(0).Count() == 6; }));
   EXPECT_EQ(chart->Series(0).Y(5), 14.0);
-  EXPECT_DOUBLE_EQ(XHigh(), high + 3);
+  EXPECT_NEAR(XHigh(), high + 3, pixel);
   // A value beyond the values shown widens them rather than hide it.
   EXPECT_TRUE(DrawnAt(0, 5.5, 16));
   Append("7,40,5\n");

@@ -399,7 +399,8 @@ TEST_F(RecordingWindow, AFollowedFileShowsRowsAsTheyAreAppended) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (chart.Series(0).Count() < 5 && std::chrono::steady_clock::now() < giveUp) QTest::qWait(5);
   ASSERT_EQ(chart.Series(0).Count(), 5u);
-  EXPECT_DOUBLE_EQ(chart.Scale1X()->RangeHigh(), high + 2) << "as tail -f";
+  EXPECT_NEAR(chart.Scale1X()->RangeHigh(), high + 2, 1 / static_cast<double>(chart.KX(1)))
+      << "as tail -f, to a pixel";
   EXPECT_TRUE(DrawnNear(*form->Plotix1Widget(), chart, 0, 4.5, 15));
 
   MessageBoxCloser boxes;
