@@ -36,6 +36,12 @@ std::unique_ptr<QMenu> BuildChartMenu(TRecordingView& view, const TChartMenuActi
     lanes->setCheckable(true);
     lanes->setChecked(view.Lanes());
   }
+  QAction* inside = menu->addAction("Legend inside");
+  inside->setCheckable(true);
+  inside->setChecked(view.LegendInside());
+  inside->setEnabled(!view.Lanes());
+  QObject::connect(inside, &QAction::triggered, menu.get(),
+                   [&view](bool on) { view.SetLegendInside(on); });
 
   const TCustomPlotix& chart = view.Chart();
   const auto addMove = [&view, &chart](QMenu& to, int series) {

@@ -27,7 +27,7 @@ struct TChartMenuActions {
   std::function<void()> SavePicture;
 };
 
-// Open, Add, Follow, Lanes, the moves of series to the other value axis
+// Open, Add, Follow, Lanes, Legend inside, the moves of series to the other value axis
 // (the series `pointed` at, such as a legend row, first and alone; every
 // series in a submenu), the cursors, Show whole data, Save range as CSV and
 // Save picture. The menu owns

@@ -227,6 +227,14 @@ void TRecordingView::SetLanes(bool value) {
   ApplyLayout();
 }
 
+void TRecordingView::SetLegendInside(bool value) {
+  if (value == FLegendInside) return;
+  FLegendInside = value;
+  if (Empty()) return;
+  TOnePaint paint(FChart);
+  ApplyLayout();
+}
+
 std::vector<TDataSeries*> TRecordingView::SeriesOf(std::size_t file) const {
   std::vector<TDataSeries*> series;
   for (std::size_t i = 0; i < FShown.size(); ++i)
@@ -310,9 +318,9 @@ void TRecordingView::ApplyLayout() {
   // Lanes are named at their left: no legend.
   FChart.SetLanes(FLanes);
   FChart.SetShowLegend(!FLanes);
-  // Beside the data, listing the hidden series too, so that a click on
-  // their rows shows them again.
-  FChart.SetLegendPlacement(lpBeside);
+  // Beside the data (or where it covers least of it), listing the hidden
+  // series too, so that a click on their rows shows them again.
+  FChart.SetLegendPlacement(FLegendInside ? lpFewestCovered : lpBeside);
   FChart.SetLegendShowsHidden(true);
   FChart.SetLegendNameWidth(LegendNameWidth);
   FitMargins(true);

@@ -84,6 +84,11 @@ class TRecordingView {
   bool CanMoveToOtherAxis(int series) const;
   void MoveToOtherAxis(int series);
 
+  // The legend beside the chart area (the default), or inside it, in the
+  // corner where it covers the fewest drawn pixels.
+  bool LegendInside() const { return FLegendInside; }
+  void SetLegendInside(bool value);
+
   // Each series in a band of its own, on the shared time axis.
   bool Lanes() const { return FLanes; }
   void SetLanes(bool value);
@@ -123,6 +128,7 @@ class TRecordingView {
   std::vector<TShown> FShown;
   bool FDateTime = false;
   bool FLanes = false;
+  bool FLegendInside = false;
   std::string FTimeZone;
 };
 

@@ -380,8 +380,16 @@ TEST_F(RecordingWindow, ALegendRowShowsAndHidesItsSeries) {
   qsizetype lanes = 0;
   while (lanes < items.size() && items[lanes]->text() != "Lanes") ++lanes;
   ASSERT_LT(lanes + 1, items.size());
-  EXPECT_EQ(items[lanes + 1]->text().toStdString(), "Move \u201cpressure\u201d to the left axis")
+  EXPECT_EQ(items[lanes + 2]->text().toStdString(), "Move \u201cpressure\u201d to the left axis")
       << "the series pointed at comes after the views";
+
+  // Inside, the legend takes the corner where it covers least.
+  ASSERT_EQ(items[lanes + 1]->text(), "Legend inside");
+  items[lanes + 1]->trigger();
+  chart.SendPaint();
+  const TRect inside = chart.LegendBox();
+  EXPECT_GE(inside.Left, chart.ChartLeft());
+  EXPECT_LE(inside.Right, chart.ChartRight() + 1);
 }
 
 // Rows appended to a followed file are drawn as they come, and the view
