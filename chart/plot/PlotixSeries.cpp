@@ -326,7 +326,7 @@ void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
   }
   // A character mark is centred in its text cell.
   const long long reach = style < FirstCharacterMark
-                              ? SymbolMarkReach
+                              ? SymbolReach(style)
                               : std::max(SymbolMarkReach, surface.TextHeight(""));
   const int left = ClampToInt(ChartLeft() - reach);
   const int right = ClampToInt(ChartRight() + reach);

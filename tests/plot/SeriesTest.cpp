@@ -22,6 +22,7 @@
 
 #include "CountingPlotix.h"
 #include "PaintHelpers.h"
+#include "chart/plot/SeriesMark.h"
 #include "platform/DateTime.h"
 
 using namespace plotix;
@@ -236,6 +237,40 @@ TEST(SeriesPicture, MarksLookLikeAMarkAtEverySample) {
     series.Paint();
     EXPECT_EQ(CountPixels(series.ChartAreaBitmap(), clBlue), 0);
     EXPECT_GT(CountPixels(series.ChartAreaBitmap(), clRed), 1000);
+  }
+}
+
+// A mark centred outside the chart area draws the part that reaches into it,
+// however far its symbol reaches.
+TEST(SeriesPicture, MarksJustOutsideTheChartAreaReachIntoIt) {
+  for (int style = 0; style < FirstCharacterMark; ++style) {
+    SCOPED_TRACE(style);
+    TPaintPlotix series, list;
+    for (TPaintPlotix* chart : {&series, &list}) {
+      chart->Start();
+      chart->SetDataColor(clBlue);
+    }
+    const int w = series.ChartAreaBitmap().Width(), h = series.ChartAreaBitmap().Height();
+    std::vector<double> x, y;
+    // Along each edge, 1 to 10 pixels beyond it, far enough apart not to touch.
+    for (int d = 1; d <= 10; ++d)
+      for (const auto [px, py] : {std::pair{-d, 20 * d}, {w - 1 + d, 20 * d}, {20 * d, -d},
+                                  {20 * d, h - 1 + d}}) {
+        double lx, ly;
+        series.AreaToLayer(px, py, lx, ly);
+        x.push_back(lx);
+        y.push_back(ly);
+      }
+    TDataSeries& marks = series.AddSeries();
+    marks.SetKind(skMarks);
+    marks.SetMarkStyle(static_cast<std::uint8_t>(style));
+    marks.SetData(x, y);
+    list.BeginUpdate();
+    for (std::size_t i = 0; i < x.size(); ++i)
+      list.AddMark(1, x[i], y[i], static_cast<std::uint8_t>(style));
+    list.EndUpdate();
+    SaveOnFailure guard(series.ChartAreaBitmap(), "marks-outside-" + std::to_string(style));
+    EXPECT_TRUE(SameBits(series.ChartAreaBitmap(), list.ChartAreaBitmap()));
   }
 }
 
