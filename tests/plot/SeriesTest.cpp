@@ -379,6 +379,17 @@ TEST(SeriesFit, RangesBecomeTheWidenedExtentOfTheData) {
        1.1e308,
        -DBL_MAX,
        DBL_MAX},
+      {"a span below MinRange",
+       {0, 1e-13, 2e-13},
+       {1e-12, 3e-12, 2e-12},
+       0.25,
+       false,
+       false,
+       false,
+       -0.5e-13,
+       2.5e-13,
+       0.5e-12,
+       3.5e-12},
       {"no finite sample", {NaN, 1, Inf}, {1, NaN, 2}, 0.05, false, false, true},
       {"logarithmic without a positive sample", {1, 2}, {-1, 0}, 0.05, false, true, true},
       {"no samples", {}, {}, 0.05, false, false, true},
@@ -428,6 +439,29 @@ TEST(SeriesFit, ReversedAxesStayReversedAndCoupledLayersFollow) {
   EXPECT_EQ(chart.Scale2Y()->RangeHigh(), 3);
   chart.FitToData(0);  // no such layer: nothing happens
   chart.FitToData(17);
+}
+
+// Data of any magnitude fill the layer after a fit, on the layers that follow
+// it too, though a zoom to such a span is refused.
+TEST(SeriesFit, ASpanBelowMinRangeFillsTheLayer) {
+  TPaintPlotix chart;
+  chart.Start();
+  chart.JointLayers()->SetYControlledBy(2, 1);
+  TDataSeries& series = chart.AddSeries();
+  series.SetColor(clRed);
+  series.SetData(std::vector<double>{0, 1}, std::vector<double>{1 + 1e-12, 1 + 3e-12});
+  chart.FitToData(1, 0);
+  EXPECT_EQ(chart.Scale1Y()->RangeLow(), 1 + 1e-12);
+  EXPECT_EQ(chart.Scale1Y()->RangeHigh(), 1 + 3e-12);
+  EXPECT_EQ(chart.Scale2Y()->RangeLow(), 1 + 1e-12);
+  TBitmap& area = chart.ChartAreaBitmap();
+  // The line runs from the bottom row of the area to its top row.
+  const int w = area.Width(), h = area.Height();
+  EXPECT_GT(CountPixels(area, clRed, 0, 0, w, 2), 0);
+  EXPECT_GT(CountPixels(area, clRed, 0, h - 2, w, h), 0);
+  EXPECT_GT(CountPixels(area, clRed, 0, h / 2 - 1, w, h / 2 + 1), 0);
+  chart.SetLayerRanges(1, 0, 1, 1, 1 + 1e-11);
+  EXPECT_EQ(chart.Scale1Y()->RangeHigh(), 1 + 3e-12);
 }
 
 // On date/time axes the margin stops at the calendar's ends, where the labels
