@@ -26,8 +26,13 @@ class TDataSeries {
 
   // ---- Data ----
   //
-  // A NaN in x or y is a gap: the line ends at the last finite sample and
-  // starts again at the next one. x need not be sorted; sorted x draws fastest.
+  // A NaN or infinity in x or y is a gap: a line ends at the last finite
+  // sample and starts again at the next one. Steps hold the value of a
+  // sample up to the x of the next one and break there, also when that one
+  // is a gap (when its x is finite too); a gap lends steps nothing else, so
+  // neither its y nor a riser at its x is drawn. A sample that no line
+  // reaches is drawn as a dot (see DotWidth). x need not be sorted; sorted x
+  // draws fastest.
 
   // On a chart with AutoRedraw every single Append repaints the whole chart:
   // 2000 appends one at a time take about 900 times as long as inside

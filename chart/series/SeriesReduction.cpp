@@ -211,11 +211,21 @@ class TReducer {
   std::size_t YIndex(std::size_t v) const { return FSteps ? v / 2 : v; }
   long double RealX(std::size_t v) const { return Map(FTx, FXs[XIndex(v)]); }
   long double RealY(std::size_t v) const { return Map(FTy, FYs[YIndex(v)]); }
-  // What Map answers NaN for, without mapping.
-  bool Gap(std::size_t v) const {
-    const double x = FXs[XIndex(v)], y = FYs[YIndex(v)];
+  // A sample the axes cannot show, in x or in y.
+  bool SampleGap(std::size_t i) const {
+    const double x = FXs[i], y = FYs[i];
     return !std::isfinite(x) || !std::isfinite(y) || (FTx.Logarithmic && x <= LogFloor) ||
            (FTy.Logarithmic && y <= LogFloor);
+  }
+  bool XShown(std::size_t i) const {
+    const double x = FXs[i];
+    return std::isfinite(x) && !(FTx.Logarithmic && x <= LogFloor);
+  }
+  // A point that draws nothing. For steps a gap sample lends neither value:
+  // the value before it holds up to its x, when it has one, and breaks there.
+  bool Gap(std::size_t v) const {
+    if (!FSteps) return SampleGap(v);
+    return SampleGap(v / 2) || (v % 2 == 1 && !XShown(v / 2 + 1));
   }
   double ValuePixelY(double y) const { return Pixel(Map(FTy, y)); }
   double SamplePixelY(std::size_t i) const { return ValuePixelY(FYs[i]); }
@@ -326,9 +336,13 @@ class TReducer {
   }
 
   // Min, max and gaps of the line's points [v, e), answered from the samples
-  // they use (for steps a few more, which can only report a gap too many).
+  // whose y they use; for steps the x of the sample after those ends the last
+  // point, and a gap there is one of the points.
   TRange Query(std::size_t v, std::size_t e) const {
-    return QuerySamples(YIndex(v), FSteps ? (e + 1) / 2 : e);
+    if (!FSteps) return QuerySamples(v, e);
+    TRange r = QuerySamples(YIndex(v), (e + 1) / 2);
+    if (Gap(e - 1)) r.Gap = true;
+    return r;
   }
 
   // The same for the samples [a, b).

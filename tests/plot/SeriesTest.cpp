@@ -116,6 +116,13 @@ TEST(SeriesPicture, SolidLineIsPixelIdenticalToTheDisplayList) {
        [](auto& x, auto& y) { RandomWalk(50000, -1, 2, 4, 3000, x, y); }, false, false, 4},
       {"steps over a dense walk", [](auto& x, auto& y) { RandomWalk(50000, -1, 2, 4, 3000, x, y); },
        false, false, 1, true},
+      // Sparse enough to see where a step before a gap ends.
+      {"sparse steps with gaps in x and y",
+       [](auto& x, auto& y) {
+         RandomWalk(150, -0.2, 1.2, 2, 12, x, y);
+         for (std::size_t i = 7; i < x.size(); i += 11) x[i] = NaN;
+       },
+       false, false, 1, true},
       {"unsorted x",
        [](auto& x, auto& y) {
          std::mt19937 random(7);
@@ -157,6 +164,13 @@ TEST(SeriesPicture, SolidLineIsPixelIdenticalToTheDisplayList) {
     bool gap = true;
     for (std::size_t i = 0; i < x.size(); ++i) {
       if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || (c.LogY && y[i] <= 1e-100)) {
+        // Steps hold the value before a gap up to the gap's x, if it has one.
+        if (c.Steps && !gap && std::isfinite(x[i])) {
+          list.AddLineTo(1, x[i], y[i - 1]);
+          TPoint p;
+          list.LayerToPixel(1, x[i], y[i - 1], p.X, p.Y);
+          if (!(p.X == runPixel.X && p.Y == runPixel.Y)) runPixels = 0;
+        }
         endRun(i);
         runPixels = 0;
         gap = true;
@@ -702,6 +716,10 @@ TEST_F(SeriesDrawing, SamplesWithoutANeighbourAreDots) {
        1,
        skSteps,
        30},
+      {"steps: a gap's y draws no riser", {10, NaN, 90}, {20, 80, 30}, {{10, 120}, {90, 110}}, 1,
+       skSteps},
+      {"steps: a value holds up to a gap's x", {10, 50, 90}, {20, NaN, 30}, {{90, 110}}, 1, skSteps,
+       40},
       {"dots wider than a thin pen", {10, 20, 30, 31, NaN, 90}, {5, 5, 5, 5, 6, 90}, {{90, 50}}, 3,
        skLine, 21, 3},
   };
