@@ -515,20 +515,38 @@ class TReducer {
     }
   }
 
-  // The first of the points [v, e) that is a gap (or, with `gap` false, that
-  // is none), or e. A line skips whole blocks by the index; steps, whose
-  // points mix the x and y of neighbouring samples, look at every point.
-  std::size_t First(std::size_t v, std::size_t e, bool gap) const {
-    if (FSteps) {
-      while (v < e && Gap(v) != gap) ++v;
-      return v;
-    }
+  // The first of the samples [i, end) that is a gap (or, with `gap` false,
+  // that is none), or end, skipping whole blocks by the index.
+  std::size_t FirstSample(std::size_t i, std::size_t end, bool gap) const {
     auto mayHold = [&](const TSampleColumns::TLevel& level, std::size_t j) {
       const TSampleColumns::TBlock& node = level.Blocks[j];
       if (gap) return level.HasGap(j) || (FTy.Logarithmic && node.MinY <= LogFloor);
       return !node.Empty() && !(FTy.Logarithmic && node.MaxY <= LogFloor);
     };
-    return FSamples.FirstWhere(v, e, mayHold, [&](std::size_t i) { return Gap(i) == gap; });
+    return FSamples.FirstWhere(i, end, mayHold,
+                               [&](std::size_t k) { return SampleGap(k) == gap; });
+  }
+
+  // The first of the points [v, e) that is a gap (or, with `gap` false, that
+  // is none), or e. Steps find it from the samples: point 2k is a gap with
+  // sample k, point 2k + 1 also with the x of sample k + 1.
+  std::size_t First(std::size_t v, std::size_t e, bool gap) const {
+    if (!FSteps) return FirstSample(v, e, gap);
+    if (v >= e) return e;
+    const std::size_t k = v / 2;
+    if (gap) {
+      if (SampleGap(k)) return v;
+      // Samples up to e / 2 make the points up to e - 1.
+      const std::size_t end = std::min(FN, e / 2 + 1);
+      const std::size_t j = FirstSample(k + 1, end, true);
+      if (j == end) return e;
+      return std::min(e, std::max(v, XShown(j) ? 2 * j : 2 * j - 1));
+    }
+    const std::size_t end = std::min(FN, (e + 1) / 2);
+    const std::size_t j = FirstSample(k, end, false);
+    if (j == end) return e;
+    if (j == k && v % 2 == 1 && !XShown(k + 1)) return First(v + 1, e, false);
+    return std::min(e, j == k ? v : 2 * j);
   }
 
   void ScanStretch(std::size_t v, std::size_t w, int c) {
