@@ -808,6 +808,9 @@ class TCustomPlotix : public TCustomControl {
   bool FRepaintWanted = false;
   // While FitToData sets its ranges, on its layer and those coupled to it.
   bool FFitting = false;
+  // Set by a paint that could not draw, so that a settings document applied
+  // with painting suspended knows whether to paint at its end.
+  bool FPaintRefused = false;
   bool FShowLegend = false;
   TLegendCorner FLegendCorner = lgTopRight;
   bool FLanes = false;
