@@ -38,7 +38,9 @@ class TDataSeries {
   // 2000 appends one at a time take about 900 times as long as inside
   // BeginUpdate/EndUpdate, where a batch belongs (one repaint at the end).
   void Append(double x, double y);  // inline, in Plotix.h
-  // Spans of different lengths raise std::invalid_argument and change nothing.
+  // Spans of different lengths raise std::invalid_argument, and samples
+  // beyond the memory std::bad_alloc; either changes nothing, on the screen
+  // neither.
   void Append(std::span<const double> x, std::span<const double> y);
   void SetData(std::span<const double> x, std::span<const double> y);
   // Replaces the samples with columns filled elsewhere, without copying them,

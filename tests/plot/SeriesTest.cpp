@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <span>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -865,6 +867,10 @@ TEST(SeriesApi, ErrorsChangeNothing) {
   const std::vector<double> three = {1, 2, 3}, two = {1, 2};
   EXPECT_THROW(series.Append(three, two), std::invalid_argument);
   EXPECT_THROW(series.SetData(two, three), std::invalid_argument);
+  // More samples than any memory holds; the room is asked for before a
+  // sample is read.
+  const std::span<const double> huge(two.data(), std::size_t{1} << 62);
+  EXPECT_THROW(series.SetData(huge, huge), std::bad_alloc);
   EXPECT_EQ(series.Count(), 2u);
   EXPECT_EQ(series.Y(1), 4);
   EXPECT_EQ(chart.Paints, paints);
