@@ -165,6 +165,20 @@ void WalkPaint_qcustomplot(benchmark::State& state) {
   TimePaints(state, qcp);
 }
 
+// One drag, a move (and its paint) per iteration, up to 100 pixels right and
+// 50 down and back.
+void TimePanSteps(benchmark::State& state, TPlotix& chart) {
+  chart.SendMouseDown(mbLeft, {ssLeft}, 400, 200);
+  chart.SendMouseMove({ssLeft}, 400, 200);
+  int step = 0;
+  for (auto _ : state) {
+    step = step % 100 + 1;
+    chart.SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
+    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
+  }
+  chart.SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+}
+
 // The window's chart panned as the window pans it (layers 1 and 2 from the
 // start of the drag, one paint per move), with a walk of state.range(0)
 // samples on layer 1. The charts stay built across repetitions.
@@ -176,15 +190,7 @@ void PanStep(benchmark::State& state) {
     chart->SetMouseAction(maPan);
     chart->SetMouseAffectsLayer(2, true);
   }
-  chart->SendMouseDown(mbLeft, {ssLeft}, 400, 200);
-  chart->SendMouseMove({ssLeft}, 400, 200);
-  int step = 0;
-  for (auto _ : state) {
-    step = step % 100 + 1;
-    chart->SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
-    benchmark::DoNotOptimize(chart->WindowSurface().Bits());
-  }
-  chart->SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+  TimePanSteps(state, *chart);
   if (chart->SeriesCount() > 0) {
     const TDataSeries& series = chart->Series(0);
     state.counters["bytes_per_sample"] =
@@ -207,15 +213,7 @@ void PanStepGaps(benchmark::State& state) {
     chart->SetMouseAffectsLayer(2, true);
   }
   chart->Series(0).SetKind(state.range(1) ? skSteps : skLine);
-  chart->SendMouseDown(mbLeft, {ssLeft}, 400, 200);
-  chart->SendMouseMove({ssLeft}, 400, 200);
-  int step = 0;
-  for (auto _ : state) {
-    step = step % 100 + 1;
-    chart->SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
-    benchmark::DoNotOptimize(chart->WindowSurface().Bits());
-  }
-  chart->SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+  TimePanSteps(state, *chart);
 }
 
 // The pan step of PanStep/10000000 with the walk split over two series: on
@@ -244,15 +242,7 @@ void PanStepSplit(benchmark::State& state, bool lanes) {
     chart->SetMouseAction(maPan);
     chart->SetMouseAffectsLayer(2, true);
   }
-  chart->SendMouseDown(mbLeft, {ssLeft}, 400, 200);
-  chart->SendMouseMove({ssLeft}, 400, 200);
-  int step = 0;
-  for (auto _ : state) {
-    step = step % 100 + 1;
-    chart->SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
-    benchmark::DoNotOptimize(chart->WindowSurface().Bits());
-  }
-  chart->SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+  TimePanSteps(state, *chart);
 }
 void PanStepTwoLayers(benchmark::State& state) { PanStepSplit(state, false); }
 void PanStepLanes(benchmark::State& state) { PanStepSplit(state, true); }
