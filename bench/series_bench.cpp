@@ -4,6 +4,9 @@
 //   WalkPaint/plotix : WalkPaint/qcustomplot   the window's chart with a 10^6-sample random walk
 //   PanStep/10000000 : PanStep/0                a pan move with 10^7 samples, with its paint
 //   PanStep/100000000 : PanStep/0               the same with 10^8 samples
+//   PanStepGaps/N/1/G : PanStepGaps/N/0/G       a pan move over N samples with gaps, as
+//                                               steps beside a line: G 0 a NaN run over a
+//                                               quarter of them, G 1 a NaN in 10^4
 //   PanStepTwoLayers : PanStep/10000000         the 10^7 samples split over layers 1 and 2
 //   PanStepLanes : PanStep/10000000             the same split, shown as two lanes
 //   Append2000_autoredraw : Append2000_batched  2000 appends with AutoRedraw, each a
@@ -93,7 +96,10 @@ const TColumns& WalkColumns() {
 // The window's chart with one series on layer 1 holding a walk of the given
 // length, appended in blocks as a recording arrives, so that no second copy
 // of the samples is ever held.
-std::unique_ptr<TPlotix> WindowChartWithWalk(std::int64_t count) {
+// `gap` tells which samples lose their y.
+template <class Gap = bool (*)(std::int64_t)>
+std::unique_ptr<TPlotix> WindowChartWithWalk(
+    std::int64_t count, Gap gap = [](std::int64_t) { return false; }) {
   auto chart = std::make_unique<TPlotix>(nullptr);
   LoadWindowChart(*chart);
   if (count == 0) return chart;
@@ -105,7 +111,10 @@ std::unique_ptr<TPlotix> WindowChartWithWalk(std::int64_t count) {
   chart->BeginUpdate();
   for (std::int64_t first = 0; first < count; first += kBlock) {
     const std::int64_t n = std::min(kBlock, count - first);
-    for (std::int64_t i = 0; i < n; ++i) walk.Next(first + i, x[i], y[i]);
+    for (std::int64_t i = 0; i < n; ++i) {
+      walk.Next(first + i, x[i], y[i]);
+      if (gap(first + i)) y[i] = std::nan("");
+    }
     series.Append(std::span<const double>(x.data(), n), std::span<const double>(y.data(), n));
   }
   chart->EndUpdate();
@@ -159,6 +168,20 @@ void WalkPaint_qcustomplot(benchmark::State& state) {
   TimePaints(state, qcp);
 }
 
+// One drag, a move (and its paint) per iteration, up to 100 pixels right and
+// 50 down and back.
+void TimePanSteps(benchmark::State& state, TPlotix& chart) {
+  chart.SendMouseDown(mbLeft, {ssLeft}, 400, 200);
+  chart.SendMouseMove({ssLeft}, 400, 200);
+  int step = 0;
+  for (auto _ : state) {
+    step = step % 100 + 1;
+    chart.SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
+    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
+  }
+  chart.SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+}
+
 // The window's chart panned as the window pans it (layers 1 and 2 from the
 // start of the drag, one paint per move), with a walk of state.range(0)
 // samples on layer 1. The charts stay built across repetitions.
@@ -170,20 +193,30 @@ void PanStep(benchmark::State& state) {
     chart->SetMouseAction(maPan);
     chart->SetMouseAffectsLayer(2, true);
   }
-  chart->SendMouseDown(mbLeft, {ssLeft}, 400, 200);
-  chart->SendMouseMove({ssLeft}, 400, 200);
-  int step = 0;
-  for (auto _ : state) {
-    step = step % 100 + 1;
-    chart->SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
-    benchmark::DoNotOptimize(chart->WindowSurface().Bits());
-  }
-  chart->SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+  TimePanSteps(state, *chart);
   if (chart->SeriesCount() > 0) {
     const TDataSeries& series = chart->Series(0);
     state.counters["bytes_per_sample"] =
         double(series.Samples().MemoryBytes()) / double(std::max<std::size_t>(series.Count(), 1));
   }
+}
+
+// The pan step of PanStep with gaps in the walk (state.range(2): 0 a NaN run
+// over the second quarter of the samples, 1 a NaN every 10^4 samples), drawn
+// as a line (state.range(1) 0) or as steps (1). Line and steps share a chart.
+void PanStepGaps(benchmark::State& state) {
+  static std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<TPlotix>> charts;
+  const std::int64_t count = state.range(0), pattern = state.range(2);
+  std::unique_ptr<TPlotix>& chart = charts[{count, pattern}];
+  if (!chart) {
+    chart = WindowChartWithWalk(count, [count, pattern](std::int64_t i) {
+      return pattern == 0 ? i >= count / 4 && i < count / 2 : i % 10000 == 5000;
+    });
+    chart->SetMouseAction(maPan);
+    chart->SetMouseAffectsLayer(2, true);
+  }
+  chart->Series(0).SetKind(state.range(1) ? skSteps : skLine);
+  TimePanSteps(state, *chart);
 }
 
 // The pan step of PanStep/10000000 with the walk split over two series: on
@@ -212,15 +245,7 @@ void PanStepSplit(benchmark::State& state, bool lanes) {
     chart->SetMouseAction(maPan);
     chart->SetMouseAffectsLayer(2, true);
   }
-  chart->SendMouseDown(mbLeft, {ssLeft}, 400, 200);
-  chart->SendMouseMove({ssLeft}, 400, 200);
-  int step = 0;
-  for (auto _ : state) {
-    step = step % 100 + 1;
-    chart->SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
-    benchmark::DoNotOptimize(chart->WindowSurface().Bits());
-  }
-  chart->SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+  TimePanSteps(state, *chart);
 }
 void PanStepTwoLayers(benchmark::State& state) { PanStepSplit(state, false); }
 void PanStepLanes(benchmark::State& state) { PanStepSplit(state, true); }
@@ -464,6 +489,10 @@ void RangeStats_loop(benchmark::State& state) {
 BENCHMARK(WalkPaint_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkPaint_qcustomplot)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanStep)->Arg(0)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanStepGaps)
+    ->ArgsProduct({{10000000}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{100000000}, {0, 1}, {0}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PanStepTwoLayers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PanStepLanes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Append2000_autoredraw)->Unit(benchmark::kMillisecond);

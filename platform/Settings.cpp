@@ -711,6 +711,7 @@ void LoadSettings(TPersistent& object, std::string_view json) {
     Apply(object, steps, json);
     if (const std::optional<TSettingsFault> fault = properties->Validate(object))
       Refuse(*fault, steps, json);
+    before->Accepted();
   } catch (...) {
     before->Restore();
     throw;

@@ -84,6 +84,10 @@ class TSettingsSnapshot {
   virtual ~TSettingsSnapshot() = default;
   // Runs nothing that could refuse, and never throws.
   virtual void Restore() noexcept = 0;
+  // Runs once the whole document is applied and accepted, so that an object
+  // can do once what each setter would have done (a repaint, say). What it
+  // raises refuses the document like any other exception: Restore follows.
+  virtual void Accepted() {}
 };
 
 // Keeps the fields named by the member pointers and puts them back by

@@ -27,14 +27,21 @@ class TDataSeries {
 
   // ---- Data ----
   //
-  // A NaN in x or y is a gap: the line ends at the last finite sample and
-  // starts again at the next one. x need not be sorted; sorted x draws fastest.
+  // A NaN or infinity in x or y is a gap: a line ends at the last finite
+  // sample and starts again at the next one. Steps hold the value of a
+  // sample up to the x of the next one and break there, also when that one
+  // is a gap (when its x is finite too); a gap lends steps nothing else, so
+  // neither its y nor a riser at its x is drawn. A sample that no line
+  // reaches is drawn as a dot (see DotWidth). x need not be sorted; sorted x
+  // draws fastest.
 
   // On a chart with AutoRedraw every single Append repaints the whole chart:
   // 2000 appends one at a time take about 900 times as long as inside
   // BeginUpdate/EndUpdate, where a batch belongs (one repaint at the end).
   void Append(double x, double y);  // inline, in Plotix.h
-  // Spans of different lengths raise std::invalid_argument and change nothing.
+  // Spans of different lengths raise std::invalid_argument, and samples
+  // beyond the memory std::bad_alloc; either changes nothing, on the screen
+  // neither.
   void Append(std::span<const double> x, std::span<const double> y);
   void SetData(std::span<const double> x, std::span<const double> y);
   // Replaces the samples with columns filled elsewhere, without copying them,

@@ -272,7 +272,10 @@ class TCustomPlotix : public TCustomControl {
   // stops where the axis stops showing values: a date/time axis at the
   // calendar's ends (1 January 0001, the end of 31 December 9999), the others
   // at the largest doubles (a logarithmic one at 1e-100); samples beyond stay
-  // in view. A layer without finite samples keeps its ranges. Inside
+  // in view. A layer without finite samples keeps its ranges. MinRange does
+  // not limit a fit: data whose span is below it (1e-12 with the default
+  // 1e-10) fill the layer all the same, and only the zooms and pans after it
+  // keep to MinRange (a zoom further in is refused). Inside
   // BeginUpdate/EndUpdate too, the repaint comes at once.
   void FitToData(int layer, double margin = 0.05);
 
@@ -722,8 +725,9 @@ class TCustomPlotix : public TCustomControl {
   int LegendBesideTop() const;
   void DrawLegendBox(TCanvas& surface, long long left, long long top, bool monochrome);
   void RecentreY(int layer);
-  // Stores a validated range straight into the settings, without notification.
-  static void ApplyAxisRange(TScaleProps& props, long double low, long double high);
+  // Stores a validated range straight into the settings, without notification;
+  // a fit's range may be narrower than MinRange.
+  static void ApplyAxisRange(TScaleProps& props, long double low, long double high, bool fitting);
 
   int FAllocSize = 1000;
   TpxLayout FStandardLayout = pxl_X1Bottom_Y1Left;
@@ -802,6 +806,11 @@ class TCustomPlotix : public TCustomControl {
   int FPaintDepth = 0;
   // A paint was asked for while one was under way.
   bool FRepaintWanted = false;
+  // While FitToData sets its ranges, on its layer and those coupled to it.
+  bool FFitting = false;
+  // Set by a paint that could not draw, so that a settings document applied
+  // with painting suspended knows whether to paint at its end.
+  bool FPaintRefused = false;
   bool FShowLegend = false;
   TLegendCorner FLegendCorner = lgTopRight;
   bool FLanes = false;

@@ -122,15 +122,17 @@ void TCustomPlotix::PixelToLayer(int layer, int xpix, int ypix, double& x, doubl
   y = Inverse(ypix, FKY[i], FDY[i], *FLayers[i].YProps);
 }
 
-void TCustomPlotix::ApplyAxisRange(TScaleProps& props, long double low, long double high) {
+void TCustomPlotix::ApplyAxisRange(TScaleProps& props, long double low, long double high,
+                                   bool fitting) {
   const double lo = ToDouble(low);
   const double hi = ToDouble(high);
-  if (!std::isfinite(lo) || !std::isfinite(hi)) return;
+  if (!std::isfinite(lo) || !std::isfinite(hi) || lo == hi) return;
   // The requested span must reach MinRange, and so must the span of the
   // values that will be stored, so that rounding to doubles cannot collapse
-  // an accepted range.
-  if (std::abs(low - high) < props.MinRange()) return;
-  if (std::abs(static_cast<long double>(lo) - hi) < props.MinRange()) return;
+  // an accepted range. A fit shows data of any magnitude, however small its span.
+  const double minRange = fitting ? 0 : props.MinRange();
+  if (std::abs(low - high) < minRange) return;
+  if (std::abs(static_cast<long double>(lo) - hi) < minRange) return;
   if (props.Logarithmic()) {
     if (lo >= LogFloor) props.FRangeLow = lo;
     if (hi >= LogFloor) props.FRangeHigh = hi;
@@ -144,8 +146,8 @@ void TCustomPlotix::ApplyLayerRanges(int layer, long double xLow, long double yL
                                      long double xHigh, long double yHigh) {
   if (!IsLayer(layer)) return;
   TLayer& l = FLayers[layer - 1];
-  ApplyAxisRange(*l.XProps, xLow, xHigh);
-  ApplyAxisRange(*l.YProps, yLow, yHigh);
+  ApplyAxisRange(*l.XProps, xLow, xHigh, FFitting);
+  ApplyAxisRange(*l.YProps, yLow, yHigh, FFitting);
   ApplyScaleProps(*l.XScale, *l.XProps);
   ApplyScaleProps(*l.YScale, *l.YProps);
   UpdateTransforms();

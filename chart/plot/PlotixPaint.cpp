@@ -20,7 +20,10 @@ void TCustomPlotix::Paint() {
   const auto mayPaint = [this] {
     return (Visible() || IsDesigning()) && !IsLoading() && !FPaintSuspended;
   };
-  if (!mayPaint()) return;
+  if (!mayPaint()) {
+    FPaintRefused = true;
+    return;
+  }
   // A handler that changes something while the picture is composed asks for
   // a paint inside this one. It runs once this pass is done, and only once, so
   // a handler that changes something on every pass can neither recurse nor loop.

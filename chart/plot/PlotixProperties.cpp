@@ -4,6 +4,8 @@
 // defaults are the values after construction, the standard layout included,
 // so a value that is left out comes back as it was written.
 
+#include <utility>
+
 #include "chart/plot/Plotix.h"
 #include "platform/Settings.h"
 
@@ -152,7 +154,9 @@ const TPropertyList* TPlotix::PublishedProperties() const {
 // Everything a document can reach: the chart's own settings as fields, the
 // platform's settings through their setters, the settings objects as they
 // take themselves back, and the data share. Scales, transforms and the chart
-// area then follow the restored settings, and one paint shows them.
+// area then follow the restored settings, and one paint shows them. While the
+// document is applied painting is suspended: an accepted document is shown
+// by one paint at its end, when any of its setters asked for one.
 class TCustomPlotix::TSettingsUndo final : public TSettingsSnapshot {
  public:
   explicit TSettingsUndo(TCustomPlotix& chart)
@@ -160,6 +164,7 @@ class TCustomPlotix::TSettingsUndo final : public TSettingsSnapshot {
         FFields(chart),
         FControl(TakeControlSnapshot(chart)),
         FPaintSuspended(chart.FPaintSuspended),
+        FPaintRefused(std::exchange(chart.FPaintRefused, false)),
         FUseDataOf(chart.FUseDataOf) {
     FSubObjects.Add(chart.FJointLayers->SettingsSnapshot());
     for (TLayer& layer : chart.FLayers) {
@@ -171,9 +176,19 @@ class TCustomPlotix::TSettingsUndo final : public TSettingsSnapshot {
     TBakGndImg& image = *chart.FBackGroundImg;
     FSubObjects.Add(image.PublishedProperties()->TakeSnapshot(image));
     if (!FUseDataOf) chart.FItemsBeforeSharing = &FOwnItems;
+    chart.FPaintSuspended = true;
   }
 
-  ~TSettingsUndo() override { FChart.FItemsBeforeSharing = nullptr; }
+  ~TSettingsUndo() override {
+    FChart.FItemsBeforeSharing = nullptr;
+    FChart.FPaintSuspended = FPaintSuspended;
+  }
+
+  void Accepted() override {
+    TCustomPlotix& c = FChart;
+    c.FPaintSuspended = FPaintSuspended;
+    if (std::exchange(c.FPaintRefused, FPaintRefused)) c.Paint();
+  }
 
   void Restore() noexcept override {
     TCustomPlotix& c = FChart;
@@ -234,6 +249,7 @@ class TCustomPlotix::TSettingsUndo final : public TSettingsSnapshot {
   std::unique_ptr<TSettingsSnapshot> FControl;
   TSnapshotGroup FSubObjects;
   bool FPaintSuspended;
+  bool FPaintRefused;
   TCustomPlotix* FUseDataOf;
   std::optional<TItemList> FOwnItems;
 };

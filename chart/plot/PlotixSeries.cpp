@@ -186,7 +186,14 @@ void TCustomPlotix::FitToData(int layer, double margin) {
   auto [y1, y2] = Widened(yLow, yHigh, yProps, m);
   if (xProps.RangeLow() > xProps.RangeHigh()) std::swap(x1, x2);
   if (yProps.RangeLow() > yProps.RangeHigh()) std::swap(y1, y2);
-  SetLayerRanges(layer, x1, y1, x2, y2);
+  FFitting = true;
+  try {
+    SetLayerRanges(layer, x1, y1, x2, y2);
+  } catch (...) {
+    FFitting = false;
+    throw;
+  }
+  FFitting = false;
 }
 
 // ---- Fitting lanes ----
@@ -326,7 +333,7 @@ void TCustomPlotix::DrawSeriesMarks(TCanvas& surface, const TDataSeries& series,
   }
   // A character mark is centred in its text cell.
   const long long reach = style < FirstCharacterMark
-                              ? SymbolMarkReach
+                              ? SymbolReach(style)
                               : std::max(SymbolMarkReach, surface.TextHeight(""));
   const int left = ClampToInt(ChartLeft() - reach);
   const int right = ClampToInt(ChartRight() + reach);

@@ -7,8 +7,13 @@
 
 namespace plotix {
 
-inline constexpr int SymbolMarkReach = 3;  // half the size of a drawn mark symbol
+// Half the size of the usual mark symbol, which the legend's rows are laid out for.
+inline constexpr int SymbolMarkReach = 3;
 inline constexpr std::uint8_t FirstCharacterMark = 52;
+
+// How many pixels a drawn mark symbol (below FirstCharacterMark) reaches from
+// its centre, in any direction, as a 1-pixel pen draws it.
+int SymbolReach(std::uint8_t style);
 
 // A mark in the pen colour; a character mark is written in the canvas font,
 // without its text cell.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -159,12 +160,17 @@ void TSampleColumns::Append(std::span<const double> x, std::span<const double> y
 
 void TSampleColumns::Assign(std::span<const double> x, std::span<const double> y) {
   Check(x.size(), y.size());
-  Clear();
+  // The room first, beside the samples held, so that running out of memory
+  // leaves them as they were; filling reserved room allocates nothing.
   Reserve(x.size());
+  Clear();
   AppendUnchecked(x, y);
 }
 
 void TSampleColumns::Reserve(std::size_t count) {
+  // No address space holds more, and the bytes of more would wrap around.
+  if (count > static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(double))
+    throw std::bad_alloc();
   FX.Reserve(count);
   FY.Reserve(count);
   std::size_t k = 0;

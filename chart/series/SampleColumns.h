@@ -74,7 +74,8 @@ class TSampleColumns {
     if (x < FLastX) FSortedX = false;
     FLastX = x == x ? x : FLastX;
   }
-  // Mismatched lengths throw std::invalid_argument and change nothing.
+  // Mismatched lengths throw std::invalid_argument and change nothing;
+  // running out of memory throws std::bad_alloc and changes nothing either.
   void Append(std::span<const double> x, std::span<const double> y);
   void Assign(std::span<const double> x, std::span<const double> y);
   // Room for `count` samples in all, index included, so that appending up to

@@ -211,11 +211,21 @@ class TReducer {
   std::size_t YIndex(std::size_t v) const { return FSteps ? v / 2 : v; }
   long double RealX(std::size_t v) const { return Map(FTx, FXs[XIndex(v)]); }
   long double RealY(std::size_t v) const { return Map(FTy, FYs[YIndex(v)]); }
-  // What Map answers NaN for, without mapping.
-  bool Gap(std::size_t v) const {
-    const double x = FXs[XIndex(v)], y = FYs[YIndex(v)];
+  // A sample the axes cannot show, in x or in y.
+  bool SampleGap(std::size_t i) const {
+    const double x = FXs[i], y = FYs[i];
     return !std::isfinite(x) || !std::isfinite(y) || (FTx.Logarithmic && x <= LogFloor) ||
            (FTy.Logarithmic && y <= LogFloor);
+  }
+  bool XShown(std::size_t i) const {
+    const double x = FXs[i];
+    return std::isfinite(x) && !(FTx.Logarithmic && x <= LogFloor);
+  }
+  // A point that draws nothing. For steps a gap sample lends neither value:
+  // the value before it holds up to its x, when it has one, and breaks there.
+  bool Gap(std::size_t v) const {
+    if (!FSteps) return SampleGap(v);
+    return SampleGap(v / 2) || (v % 2 == 1 && !XShown(v / 2 + 1));
   }
   double ValuePixelY(double y) const { return Pixel(Map(FTy, y)); }
   double SamplePixelY(std::size_t i) const { return ValuePixelY(FYs[i]); }
@@ -326,9 +336,13 @@ class TReducer {
   }
 
   // Min, max and gaps of the line's points [v, e), answered from the samples
-  // they use (for steps a few more, which can only report a gap too many).
+  // whose y they use; for steps the x of the sample after those ends the last
+  // point, and a gap there is one of the points.
   TRange Query(std::size_t v, std::size_t e) const {
-    return QuerySamples(YIndex(v), FSteps ? (e + 1) / 2 : e);
+    if (!FSteps) return QuerySamples(v, e);
+    TRange r = QuerySamples(YIndex(v), (e + 1) / 2);
+    if (Gap(e - 1)) r.Gap = true;
+    return r;
   }
 
   // The same for the samples [a, b).
@@ -520,20 +534,38 @@ class TReducer {
     }
   }
 
-  // The first of the points [v, e) that is a gap (or, with `gap` false, that
-  // is none), or e. A line skips whole blocks by the index; steps, whose
-  // points mix the x and y of neighbouring samples, look at every point.
-  std::size_t First(std::size_t v, std::size_t e, bool gap) const {
-    if (FSteps) {
-      while (v < e && Gap(v) != gap) ++v;
-      return v;
-    }
+  // The first of the samples [i, end) that is a gap (or, with `gap` false,
+  // that is none), or end, skipping whole blocks by the index.
+  std::size_t FirstSample(std::size_t i, std::size_t end, bool gap) const {
     auto mayHold = [&](const TSampleColumns::TLevel& level, std::size_t j) {
       const TSampleColumns::TBlock& node = level.Blocks[j];
       if (gap) return level.HasGap(j) || (FTy.Logarithmic && node.MinY <= LogFloor);
       return !node.Empty() && !(FTy.Logarithmic && node.MaxY <= LogFloor);
     };
-    return FSamples.FirstWhere(v, e, mayHold, [&](std::size_t i) { return Gap(i) == gap; });
+    return FSamples.FirstWhere(i, end, mayHold,
+                               [&](std::size_t k) { return SampleGap(k) == gap; });
+  }
+
+  // The first of the points [v, e) that is a gap (or, with `gap` false, that
+  // is none), or e. Steps find it from the samples: point 2k is a gap with
+  // sample k, point 2k + 1 also with the x of sample k + 1.
+  std::size_t First(std::size_t v, std::size_t e, bool gap) const {
+    if (!FSteps) return FirstSample(v, e, gap);
+    if (v >= e) return e;
+    const std::size_t k = v / 2;
+    if (gap) {
+      if (SampleGap(k)) return v;
+      // Samples up to e / 2 make the points up to e - 1.
+      const std::size_t end = std::min(FN, e / 2 + 1);
+      const std::size_t j = FirstSample(k + 1, end, true);
+      if (j == end) return e;
+      return std::min(e, std::max(v, XShown(j) ? 2 * j : 2 * j - 1));
+    }
+    const std::size_t end = std::min(FN, (e + 1) / 2);
+    const std::size_t j = FirstSample(k, end, false);
+    if (j == end) return e;
+    if (j == k && v % 2 == 1 && !XShown(k + 1)) return First(v + 1, e, false);
+    return std::min(e, j == k ? v : 2 * j);
   }
 
   void ScanStretch(std::size_t v, std::size_t w, int c) {

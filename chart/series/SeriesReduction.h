@@ -91,7 +91,8 @@ double MapToPixel(const TAxisTransform& t, double v);
 // columnLow..columnHigh (both included) exactly as drawing every sample
 // would: for a solid 1-pixel line the canvas draws the same pixels inside
 // those columns. rsSteps draws horizontal-then-vertical steps (the value
-// holds until the next sample). Sorted x costs O(columns x log n); unsorted x
+// holds until the x of the next sample, where a gap sample breaks the steps;
+// a gap's y is never drawn). Sorted x costs O(columns x log n); unsorted x
 // one pass over the samples. Points far outside are cut in real arithmetic so
 // that every coordinate fits an int and the visible part stays the true line.
 // A memo, when given, makes a reduction after a small move of the view cost

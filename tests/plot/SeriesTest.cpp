@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <span>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -22,6 +24,7 @@
 
 #include "CountingPlotix.h"
 #include "PaintHelpers.h"
+#include "chart/plot/SeriesMark.h"
 #include "platform/DateTime.h"
 
 using namespace plotix;
@@ -115,6 +118,13 @@ TEST(SeriesPicture, SolidLineIsPixelIdenticalToTheDisplayList) {
        [](auto& x, auto& y) { RandomWalk(50000, -1, 2, 4, 3000, x, y); }, false, false, 4},
       {"steps over a dense walk", [](auto& x, auto& y) { RandomWalk(50000, -1, 2, 4, 3000, x, y); },
        false, false, 1, true},
+      // Sparse enough to see where a step before a gap ends.
+      {"sparse steps with gaps in x and y",
+       [](auto& x, auto& y) {
+         RandomWalk(150, -0.2, 1.2, 2, 12, x, y);
+         for (std::size_t i = 7; i < x.size(); i += 11) x[i] = NaN;
+       },
+       false, false, 1, true},
       {"unsorted x",
        [](auto& x, auto& y) {
          std::mt19937 random(7);
@@ -156,6 +166,13 @@ TEST(SeriesPicture, SolidLineIsPixelIdenticalToTheDisplayList) {
     bool gap = true;
     for (std::size_t i = 0; i < x.size(); ++i) {
       if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || (c.LogY && y[i] <= 1e-100)) {
+        // Steps hold the value before a gap up to the gap's x, if it has one.
+        if (c.Steps && !gap && std::isfinite(x[i])) {
+          list.AddLineTo(1, x[i], y[i - 1]);
+          TPoint p;
+          list.LayerToPixel(1, x[i], y[i - 1], p.X, p.Y);
+          if (!(p.X == runPixel.X && p.Y == runPixel.Y)) runPixels = 0;
+        }
         endRun(i);
         runPixels = 0;
         gap = true;
@@ -236,6 +253,40 @@ TEST(SeriesPicture, MarksLookLikeAMarkAtEverySample) {
     series.Paint();
     EXPECT_EQ(CountPixels(series.ChartAreaBitmap(), clBlue), 0);
     EXPECT_GT(CountPixels(series.ChartAreaBitmap(), clRed), 1000);
+  }
+}
+
+// A mark centred outside the chart area draws the part that reaches into it,
+// however far its symbol reaches.
+TEST(SeriesPicture, MarksJustOutsideTheChartAreaReachIntoIt) {
+  for (int style = 0; style < FirstCharacterMark; ++style) {
+    SCOPED_TRACE(style);
+    TPaintPlotix series, list;
+    for (TPaintPlotix* chart : {&series, &list}) {
+      chart->Start();
+      chart->SetDataColor(clBlue);
+    }
+    const int w = series.ChartAreaBitmap().Width(), h = series.ChartAreaBitmap().Height();
+    std::vector<double> x, y;
+    // Along each edge, 1 to 10 pixels beyond it, far enough apart not to touch.
+    for (int d = 1; d <= 10; ++d)
+      for (const auto [px, py] : {std::pair{-d, 20 * d}, {w - 1 + d, 20 * d}, {20 * d, -d},
+                                  {20 * d, h - 1 + d}}) {
+        double lx, ly;
+        series.AreaToLayer(px, py, lx, ly);
+        x.push_back(lx);
+        y.push_back(ly);
+      }
+    TDataSeries& marks = series.AddSeries();
+    marks.SetKind(skMarks);
+    marks.SetMarkStyle(static_cast<std::uint8_t>(style));
+    marks.SetData(x, y);
+    list.BeginUpdate();
+    for (std::size_t i = 0; i < x.size(); ++i)
+      list.AddMark(1, x[i], y[i], static_cast<std::uint8_t>(style));
+    list.EndUpdate();
+    SaveOnFailure guard(series.ChartAreaBitmap(), "marks-outside-" + std::to_string(style));
+    EXPECT_TRUE(SameBits(series.ChartAreaBitmap(), list.ChartAreaBitmap()));
   }
 }
 
@@ -344,6 +395,17 @@ TEST(SeriesFit, RangesBecomeTheWidenedExtentOfTheData) {
        1.1e308,
        -DBL_MAX,
        DBL_MAX},
+      {"a span below MinRange",
+       {0, 1e-13, 2e-13},
+       {1e-12, 3e-12, 2e-12},
+       0.25,
+       false,
+       false,
+       false,
+       -0.5e-13,
+       2.5e-13,
+       0.5e-12,
+       3.5e-12},
       {"no finite sample", {NaN, 1, Inf}, {1, NaN, 2}, 0.05, false, false, true},
       {"logarithmic without a positive sample", {1, 2}, {-1, 0}, 0.05, false, true, true},
       {"no samples", {}, {}, 0.05, false, false, true},
@@ -393,6 +455,29 @@ TEST(SeriesFit, ReversedAxesStayReversedAndCoupledLayersFollow) {
   EXPECT_EQ(chart.Scale2Y()->RangeHigh(), 3);
   chart.FitToData(0);  // no such layer: nothing happens
   chart.FitToData(17);
+}
+
+// Data of any magnitude fill the layer after a fit, on the layers that follow
+// it too, though a zoom to such a span is refused.
+TEST(SeriesFit, ASpanBelowMinRangeFillsTheLayer) {
+  TPaintPlotix chart;
+  chart.Start();
+  chart.JointLayers()->SetYControlledBy(2, 1);
+  TDataSeries& series = chart.AddSeries();
+  series.SetColor(clRed);
+  series.SetData(std::vector<double>{0, 1}, std::vector<double>{1 + 1e-12, 1 + 3e-12});
+  chart.FitToData(1, 0);
+  EXPECT_EQ(chart.Scale1Y()->RangeLow(), 1 + 1e-12);
+  EXPECT_EQ(chart.Scale1Y()->RangeHigh(), 1 + 3e-12);
+  EXPECT_EQ(chart.Scale2Y()->RangeLow(), 1 + 1e-12);
+  TBitmap& area = chart.ChartAreaBitmap();
+  // The line runs from the bottom row of the area to its top row.
+  const int w = area.Width(), h = area.Height();
+  EXPECT_GT(CountPixels(area, clRed, 0, 0, w, 2), 0);
+  EXPECT_GT(CountPixels(area, clRed, 0, h - 2, w, h), 0);
+  EXPECT_GT(CountPixels(area, clRed, 0, h / 2 - 1, w, h / 2 + 1), 0);
+  chart.SetLayerRanges(1, 0, 1, 1, 1 + 1e-11);
+  EXPECT_EQ(chart.Scale1Y()->RangeHigh(), 1 + 3e-12);
 }
 
 // On date/time axes the margin stops at the calendar's ends, where the labels
@@ -681,6 +766,10 @@ TEST_F(SeriesDrawing, SamplesWithoutANeighbourAreDots) {
        1,
        skSteps,
        30},
+      {"steps: a gap's y draws no riser", {10, NaN, 90}, {20, 80, 30}, {{10, 120}, {90, 110}}, 1,
+       skSteps},
+      {"steps: a value holds up to a gap's x", {10, 50, 90}, {20, NaN, 30}, {{90, 110}}, 1, skSteps,
+       40},
       {"dots wider than a thin pen", {10, 20, 30, 31, NaN, 90}, {5, 5, 5, 5, 6, 90}, {{90, 50}}, 3,
        skLine, 21, 3},
   };
@@ -826,6 +915,10 @@ TEST(SeriesApi, ErrorsChangeNothing) {
   const std::vector<double> three = {1, 2, 3}, two = {1, 2};
   EXPECT_THROW(series.Append(three, two), std::invalid_argument);
   EXPECT_THROW(series.SetData(two, three), std::invalid_argument);
+  // More samples than any memory holds; the room is asked for before a
+  // sample is read.
+  const std::span<const double> huge(two.data(), std::size_t{1} << 62);
+  EXPECT_THROW(series.SetData(huge, huge), std::bad_alloc);
   EXPECT_EQ(series.Count(), 2u);
   EXPECT_EQ(series.Y(1), 4);
   EXPECT_EQ(chart.Paints, paints);

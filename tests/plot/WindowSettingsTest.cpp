@@ -217,6 +217,42 @@ TEST(WindowSettings, ADocumentRefusedHalfWayChangesNothingOnTheScreenEither) {
   EXPECT_EQ(differing, 0);
 }
 
+// However many keys a document has, a shown chart paints it once, at its end,
+// and the paint shows the whole document; a refused one paints once to show
+// the state it leaves alone.
+TEST(WindowSettings, ADocumentOnAShownChartPaintsOnce) {
+  TCountingPlotix chart(nullptr);
+  LoadWindowChart(chart);
+  chart.SetAutoRedraw(true);
+  chart.SendPaint();
+  std::string document = "{";
+  for (int i = 0; i < 100; ++i)
+    document += "\"MarginLeft\": " + std::to_string(60 + i % 20) + ", \"GridColor\": " +
+                std::to_string(i) + ", \"Scale1X\": {\"RangeHigh\": " + std::to_string(2 + i) +
+                "}, ";
+  document += "\"Caption\": \"Loaded\"}";
+  int paints = chart.Paints;
+  LoadSettings(chart, document);
+  EXPECT_EQ(chart.Paints, paints + 1);
+  EXPECT_EQ(chart.Scale1X()->RangeHigh(), 101);
+  TBitmap shown(chart.Width(), chart.Height());
+  shown.Canvas().Draw(0, 0, chart.WindowSurface());
+  chart.SendPaint();
+  int differing = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x)
+      differing += shown.Canvas().Pixel(x, y) != chart.WindowSurface().Canvas().Pixel(x, y);
+  EXPECT_EQ(differing, 0);
+
+  paints = chart.Paints;
+  const std::string before = SaveSettings(chart);
+  EXPECT_THROW(LoadSettings(chart, R"({"MarginLeft": 90, "GridColor": 7, "Caption": "No",
+    "JointLayers": {"L03xControlledBy": 1, "L02xControlledBy": 3}})"),
+               ESettingsError);
+  EXPECT_EQ(chart.Paints, paints + 1);
+  EXPECT_EQ(SaveSettings(chart), before);
+}
+
 // ---- Properties with a meaning of their own in stored settings ----
 
 TEST(WindowSettings, StandardLayoutIsReadButNeverWritten) {

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <new>
+#include <span>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -255,12 +257,19 @@ TEST(SampleColumns, NextFiniteSkipsRunsOfGaps) {
   EXPECT_EQ(s.NextFinite(c.X.size()), c.X.size());
 }
 
-TEST(SampleColumns, MismatchedColumnsChangeNothing) {
+// Columns of different lengths, or more samples than memory holds, are
+// refused and leave the samples as they were.
+TEST(SampleColumns, ColumnsThatCannotBeTakenChangeNothing) {
   TSampleColumns s;
   s.Append(1, 2);
   const std::vector<double> two{3, 4}, three{5, 6, 7};
   EXPECT_THROW(s.Append(two, three), std::invalid_argument);
   EXPECT_THROW(s.Assign(three, two), std::invalid_argument);
+  // The room is asked for before a sample is read, so the spans need not
+  // hold what they claim: no machine has room for 2^62 samples.
+  const std::span<const double> huge(two.data(), std::size_t{1} << 62);
+  EXPECT_THROW(s.Assign(huge, huge), std::bad_alloc);
+  EXPECT_THROW(s.Reserve(SIZE_MAX), std::bad_alloc);
   ASSERT_EQ(s.Count(), 1u);
   EXPECT_EQ(s.X(0), 1);
   EXPECT_EQ(s.Y(0), 2);

@@ -47,6 +47,8 @@ bool ToPixel(const TAxisTransform& t, double v, int& pixel) {
 }
 
 // Every sample drawn: MoveTo at the first one after a gap, LineTo to the next.
+// Steps hold each value up to the x of the next sample, even when that one is
+// a gap, and break there; a gap lends the steps nothing else.
 void DrawEverySample(TCanvas& canvas, const std::vector<double>& xs, const std::vector<double>& ys,
                      const TAxisTransform& tx, const TAxisTransform& ty, TReduceShape shape) {
   const std::size_t n = xs.size();
@@ -59,10 +61,12 @@ void DrawEverySample(TCanvas& canvas, const std::vector<double>& xs, const std::
     if (down && flat) canvas.SetPixel(first.X, first.Y, clBlack);
   };
   for (std::size_t v = 0; v < count; ++v) {
+    const std::size_t i = shape == rsSteps ? v / 2 : v;
     const double x = xs[shape == rsSteps ? (v + 1) / 2 : v];
-    const double y = ys[shape == rsSteps ? v / 2 : v];
-    int px, py;
-    if (!ToPixel(tx, x, px) || !ToPixel(ty, y, py)) {
+    const double y = ys[i];
+    int px, py, sx, sy;
+    if (!ToPixel(tx, x, px) || !ToPixel(ty, y, py) || !ToPixel(tx, xs[i], sx) ||
+        !ToPixel(ty, ys[i], sy)) {
       endRun();
       down = false;
       continue;
