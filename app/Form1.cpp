@@ -95,8 +95,9 @@ TRect BoundsOf(const TCustomControl& control) {
 constexpr std::chrono::milliseconds GestureGap{500};
 // Arrow keys move the view by this part of the chart area.
 constexpr double PanStep = 0.1;
-// The height of the cursors' read-out under the chart, at most.
-constexpr int MeasurePanelHeight = 130;
+// The height of the cursors' read-out under the chart, at most; with more
+// series, its table scrolls.
+constexpr int MeasurePanelHeight = 160;
 
 TLayerView LayerViewOf(const TCustomPlotix& chart, int layer) {
   return {layer, chart.XScaleProps(layer)->RangeLow(), chart.XScaleProps(layer)->RangeHigh(),
@@ -382,8 +383,11 @@ void TForm1::QueueMeasurement() {
 
 void TForm1::UpdateMeasurement() {
   if (FMeasurePanel->isHidden() || FView->Empty()) return;
+  const int wanted = FMeasurePanel->WantedHeight();
   FMeasurePanel->Show(Measure(*Plotix1, FCursors->At(TMeasureCursors::cuA),
                               FCursors->At(TMeasureCursors::cuB), FView->TimeZone()));
+  // A recording of other columns wants another height.
+  if (FMeasurePanel->WantedHeight() != wanted) AlignControls();
 }
 
 void TForm1::ToggleLanes() {
@@ -695,8 +699,9 @@ void TForm1::AlignControls() {
   }
   // The cursors' read-out takes the bottom of the window from the chart (the
   // buttons, anchored at the top, stay where they are).
-  const int panel =
-      FMeasurePanel && !FMeasurePanel->isHidden() ? std::min(MeasurePanelHeight, height() / 2) : 0;
+  const int panel = FMeasurePanel && !FMeasurePanel->isHidden()
+                        ? std::min({FMeasurePanel->WantedHeight(), MeasurePanelHeight, height() / 2})
+                        : 0;
   AlignChildren(items, FDesignedClient, {width(), height() - panel});
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TRect& b = items[i].Bounds;

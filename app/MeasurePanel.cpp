@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +22,14 @@ TMeasurePanel::TMeasurePanel(QWidget* parent) : QWidget(parent) {
   FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   FTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   layout->addWidget(FTable);
+}
+
+int TMeasurePanel::WantedHeight() const {
+  const QMargins m = layout()->contentsMargins();
+  const int rows = FTable->verticalHeader()->defaultSectionSize() * FTable->rowCount();
+  return m.top() + m.bottom() + layout()->spacing() + FTimes->sizeHint().height() +
+         FTable->horizontalHeader()->sizeHint().height() + rows + 2 * FTable->frameWidth() +
+         FTable->horizontalScrollBar()->sizeHint().height();
 }
 
 void TMeasurePanel::Show(const TMeasurement& measurement) {

@@ -18,6 +18,8 @@ class TMeasurePanel : public QWidget {
   explicit TMeasurePanel(QWidget* parent);
 
   void Show(const TMeasurement& measurement);
+  // The height that shows every row, without room to spare.
+  int WantedHeight() const;
   const TMeasurement& Shown() const { return FShown; }
   QTableWidget* Table() const { return FTable; }
   QLabel* Times() const { return FTimes; }

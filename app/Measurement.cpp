@@ -25,6 +25,13 @@ std::optional<double> Seconds(const TScaleProps& time, double difference) {
   }
 }
 
+// A rate to four significant digits, as precise as the cursors' places are.
+std::string RateText(double rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", rate);
+  return text;
+}
+
 // Seconds, and from a minute on also as hours, minutes and seconds.
 std::string DurationText(double seconds, double step) {
   std::string text = NumberText(seconds, step) + " s";
@@ -60,11 +67,11 @@ TMeasurement Measure(const TCustomPlotix& chart, std::optional<double> a, std::o
       const double step = Seconds(time, timeStep).value_or(0);
       m.Times.push_back({"B \u2212 A", DurationText(*seconds, step)});
       if (*seconds != 0)
-        m.Times.push_back({"1/(B \u2212 A)", NumberText(1 / *seconds, 1e-6 / std::abs(*seconds)) + " Hz"});
+        m.Times.push_back({"1/(B \u2212 A)", RateText(1 / *seconds) + " Hz"});
     } else {
       m.Times.push_back({"B \u2212 A", NumberText(difference, timeStep)});
       if (difference != 0)
-        m.Times.push_back({"1/(B \u2212 A)", NumberText(1 / difference, 1e-6 / std::abs(difference))});
+        m.Times.push_back({"1/(B \u2212 A)", RateText(1 / difference)});
     }
   }
   // The range measured: A..B, else what the view shows.
