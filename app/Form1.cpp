@@ -401,7 +401,11 @@ void TForm1::SaveRange(const std::string& path) {
   const TScaleProps& time = *Plotix1->XScaleProps(Plotix1->ReferenceLayer());
   const double from = a && b ? std::min(*a, *b) : std::min(time.RangeLow(), time.RangeHigh());
   const double to = a && b ? std::max(*a, *b) : std::max(time.RangeLow(), time.RangeHigh());
-  if (const auto error = SaveRangeCsv(*Plotix1, path, from, to, time.LabelType() == ftDateTime))
+  // The times as the first file wrote them.
+  TTimeWriting writing;
+  writing.DateTime = time.LabelType() == ftDateTime;
+  if (!FView->Empty() && FView->Continuation(0)) writing = TimeWritingOf(FView->Continuation(0)->Shape);
+  if (const auto error = SaveRangeCsv(*Plotix1, path, from, to, writing))
     QMessageBox::critical(this, QApplication::applicationDisplayName(),
                           QString::fromStdString("cannot save the range to \"" + path +
                                                  "\": " + *error));

@@ -25,18 +25,27 @@ std::string Number(double v) {
   return error == std::errc() ? std::string(text, end) : std::string();
 }
 
-std::string IsoTime(double days) {
-  const std::optional<TDateTimeParts> t = DecodeDateTime(days);
-  if (!t) return Number(days);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t->Year, t->Month, t->Day,
-                t->Hour, t->Minute, t->Second);
-  std::string result = text;
-  if (t->Millisecond != 0) {
-    std::snprintf(text, sizeof text, ".%03d", t->Millisecond);
-    result += text;
+// Rounded to the microsecond, so that a time read to the millisecond or
+// microsecond comes back as it was written.
+std::string Microseconds(double v) { return Number(std::nearbyint(v * 1e6) / 1e6); }
+
+std::string TimeText(const TTimeWriting& w, double x) {
+  if (w.DateTime) {
+    switch (w.Unit) {
+      case TTimeUnit::UnixSeconds:
+        return Microseconds(DateTimeToUnixSeconds(x));
+      case TTimeUnit::UnixMilliseconds:
+        return Microseconds(DateTimeToUnixMilliseconds(x));
+      case TTimeUnit::Days:
+        return Number(x);
+      default:
+        break;
+    }
+    if (w.Form)
+      if (std::optional<std::string> text = w.Form->Format(x)) return *text;
+    if (std::optional<std::string> text = FormatIsoDateTime(x)) return *text;
   }
-  return result;
+  return Number(x);
 }
 
 // A cell as RFC 4180 quotes it when it must.
@@ -51,8 +60,17 @@ using TSamples = std::vector<std::pair<double, double>>;
 
 }  // namespace
 
+TTimeWriting TimeWritingOf(const TRecordingShape& shape) {
+  TTimeWriting w;
+  w.DateTime = shape.DateTime();
+  w.Unit = shape.TimeUnit;
+  // A date and a time of day in two columns are written as one.
+  if (!shape.TimeOfDayForm) w.Form = shape.Form;
+  return w;
+}
+
 std::optional<std::string> SaveRangeCsv(const TCustomPlotix& chart, const std::string& path,
-                                        double from, double to, bool dateTime) {
+                                        double from, double to, const TTimeWriting& timeWriting) {
   if (std::isnan(from) || std::isnan(to)) return std::string("the range has no time");
   if (from > to) std::swap(from, to);
   std::vector<const TDataSeries*> series;
@@ -83,7 +101,7 @@ std::optional<std::string> SaveRangeCsv(const TCustomPlotix& chart, const std::s
     for (std::size_t c = 0; c < samples.size(); ++c)
       if (next[c] < samples[c].size()) time = std::min(time, samples[c][next[c]].first);
     if (time == INFINITY) break;
-    line = dateTime ? IsoTime(time) : Number(time);
+    line = TimeText(timeWriting, time);
     for (std::size_t c = 0; c < samples.size(); ++c) {
       line += ',';
       if (next[c] < samples[c].size() && samples[c][next[c]].first == time)

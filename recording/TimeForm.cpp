@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -342,6 +343,95 @@ std::optional<double> ParseIsoDateTime(std::string_view s, std::size_t* used, TD
   const auto result = DayNumber(days, micros);
   if (result && offset && instant) *instant = true;
   return result;
+}
+
+std::optional<std::string> FormatIsoDateTime(double days) {
+  const std::optional<TDateTimeParts> t = DecodeDateTime(days);
+  if (!t) return std::nullopt;
+  char text[40];
+  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t->Year, t->Month,
+                        t->Day, t->Hour, t->Minute, t->Second);
+  if (t->Millisecond != 0) n += std::snprintf(text + n, sizeof text - n, ".%03d", t->Millisecond);
+  return std::string(text, static_cast<std::size_t>(n));
+}
+
+std::optional<std::string> TTimeForm::Format(double days) const {
+  if (FTimeOfDay) return std::nullopt;
+  if (FIso) return FormatIsoDateTime(days);
+  const std::optional<TDateTimeParts> t = DecodeDateTime(days);
+  if (!t) return std::nullopt;
+  const bool midnight = t->Hour == 0 && t->Minute == 0 && t->Second == 0 && t->Millisecond == 0;
+  std::string out;
+  char text[32];
+  const auto add = [&](const char* format, int value) {
+    std::snprintf(text, sizeof text, format, value);
+    out += text;
+  };
+  for (std::size_t k = 0; k < FFields.size(); ++k) {
+    const TField& f = FFields[k];
+    if (f.Optional && midnight) break;
+    const TField* next = k + 1 < FFields.size() ? &FFields[k + 1] : nullptr;
+    switch (f.Kind) {
+      case 'Y':
+        add("%04d", t->Year);
+        break;
+      case 'y':
+        if (t->Year < 1969 || t->Year > 2068) return std::nullopt;
+        add("%02d", t->Year % 100);
+        break;
+      case 'b':
+        out += ShortMonthName(t->Month);
+        break;
+      case 'B': {
+        std::string name(kMonthNames[t->Month - 1]);
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        out += name;
+        break;
+      }
+      case 'm':
+        add("%02d", t->Month);
+        break;
+      case 'd':
+        add("%02d", t->Day);
+        break;
+      case 'H':
+        add("%02d", t->Hour);
+        break;
+      case 'I':
+        add("%02d", t->Hour % 12 == 0 ? 12 : t->Hour % 12);
+        break;
+      case 'M':
+        add("%02d", t->Minute);
+        break;
+      case 'S':
+        add("%02d", t->Second);
+        if (t->Millisecond != 0 && !WritesFraction(next)) add(".%03d", t->Millisecond);
+        break;
+      case 'f':
+        add("%03d", t->Millisecond);
+        break;
+      case 'p':
+        out += t->Hour < 12 ? "AM" : "PM";
+        break;
+      case 'C':
+        add("%02d", t->Hour);
+        add(":%02d", t->Minute);
+        add(":%02d", t->Second);
+        if (t->Millisecond != 0) add(".%03d", t->Millisecond);
+        break;
+      case ' ':
+        out += ' ';
+        break;
+      case 'L':
+        out += f.Literal;
+        break;
+      default:  // 'z': the offset is not kept
+        return std::nullopt;
+    }
+  }
+  // What the form cannot read back, it does not write.
+  if (!Parse(out)) return std::nullopt;
+  return out;
 }
 
 TTimeForm TTimeForm::Compile(std::string_view format) {

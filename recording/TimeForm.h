@@ -48,6 +48,11 @@ struct TDateMemo {
 std::optional<double> ParseIsoDateTime(std::string_view s, std::size_t* used = nullptr,
                                        TDateMemo* memo = nullptr, bool* instant = nullptr);
 
+// A day number as ISO 8601, yyyy-mm-ddThh:mm:ss, with the milliseconds
+// when there are any; ParseIsoDateTime reads it back to the same day number
+// when it was read from such a text. Nothing outside the calendar.
+std::optional<std::string> FormatIsoDateTime(double days);
+
 // Raised by TTimeForm::Compile for a format it cannot use.
 class ETimeFormError : public std::invalid_argument {
   using invalid_argument::invalid_argument;
@@ -87,6 +92,14 @@ class TTimeForm {
   // have the form or is no date of the calendar. With an offset or Z,
   // converted to UTC and *instant set.
   std::optional<double> Parse(std::string_view s, bool* instant = nullptr) const;
+
+  // A day number written in the form, to the millisecond, so that Parse
+  // reads it back to the same day number when it was read from such a text;
+  // a form whose time part is optional writes it only when the time is not
+  // midnight. Nothing for a form that cannot write it: a form of times of
+  // day, one with an offset (%z), a two-digit year outside 1969..2068, or a
+  // day outside the calendar.
+  std::optional<std::string> Format(double days) const;
 
   // The form as a strptime-style format, for messages and --info: a
   // compiled format as written, ISO 8601 as "ISO 8601", a detected form as

@@ -528,6 +528,18 @@ TEST_F(RecordingWindow, TwoCursorsMeasureAndTheirRangeGoesOut) {
   // The range A..B out and back.
   const std::string saved = (FDir / "range.csv").string();
   form->SaveRange(saved);
+  {
+    // Written as the file wrote them.
+    std::ifstream in(saved);
+    std::string header, row;
+    std::getline(in, header);
+    std::getline(in, row);
+    EXPECT_EQ(header, "time,level,load");
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "2024-03-15T%02d:%02d:00.250,%d,", first / 2,
+                  first % 2 * 30, first);
+    EXPECT_TRUE(row.starts_with(expected)) << row;
+  }
   const TRecording back = ReadRecording(saved);
   ASSERT_EQ(back.Names, (std::vector<std::string>{"level", "load"}));
   ASSERT_EQ(back.Time.size(), static_cast<std::size_t>(last - first + 1));

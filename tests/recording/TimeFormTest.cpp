@@ -241,6 +241,51 @@ TEST(TimeForm, DetectsAColumnOfTimesOfDay) {
   }
 }
 
+// A form writes a day number so that it reads back the same: a cell read in
+// the form comes out as the form writes such cells.
+TEST(TimeForm, WritesDayNumbersAsItReadsThem) {
+  using O = TDateFieldOrder;
+  struct TCase {
+    std::optional<TTimeForm> Form;
+    const char* Cell;
+    const char* Written;  // nullptr: the form cannot write it
+  };
+  const std::vector<std::string_view> dotted = {"15.03.2024 13:45:30.5", "16.03.2024"};
+  const std::vector<std::string_view> months = {"19-Sep-03", "20-Sep-03"};
+  const std::vector<TCase> cases = {
+      {TTimeForm::Compile("%d.%m.%Y %H:%M:%S"), "15.03.2024 13:45:30", "15.03.2024 13:45:30"},
+      {TTimeForm::Compile("%d.%m.%Y %H:%M:%S"), "5.3.2024 1:02:03.25", "05.03.2024 01:02:03.250"},
+      {TTimeForm::Compile("%m/%d/%Y %I:%M %p"), "03/15/2024 1:45 PM", "03/15/2024 01:45 PM"},
+      {TTimeForm::Compile("%m/%d/%Y %I:%M %p"), "03/15/2024 12:05 AM", "03/15/2024 12:05 AM"},
+      {TTimeForm::Compile("%Y%m%d"), "19580329", "19580329"},
+      {TTimeForm::Compile("%d %B %Y"), "1 january 2000", "01 January 2000"},
+      {TTimeForm::Compile("%H:%M:%S.%f %d/%m/%Y"), "13:45:30.5 15/03/2024", "13:45:30.500 15/03/2024"},
+      {TTimeForm::Compile("%y-%m-%d"), "03-09-19", "03-09-19"},
+      {TTimeForm::Compile("%Y-%m-%d %H:%M%z"), "2024-03-15 13:45+01:00", nullptr},
+      {TTimeForm::Detect(dotted, O::DayFirst), "15.03.2024 13:45:30.5", "15.03.2024 13:45:30.500"},
+      {TTimeForm::Detect(dotted, O::DayFirst), "16.03.2024", "16.03.2024"},
+      {TTimeForm::Detect(months, O::MonthFirst), "19-Sep-03", "19-Sep-03"},
+      {TTimeForm::Detect(std::vector<std::string_view>{"2024-03-15T13:45:30.25"}, O::MonthFirst),
+       "2024-03-15T13:45:30.25", "2024-03-15T13:45:30.250"},
+  };
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(c.Form) << c.Cell;
+    const std::optional<double> read = c.Form->Parse(c.Cell);
+    ASSERT_TRUE(read) << c.Cell;
+    const std::optional<std::string> written = c.Form->Format(*read);
+    if (!c.Written) {
+      EXPECT_FALSE(written) << c.Cell;
+      continue;
+    }
+    ASSERT_TRUE(written) << c.Cell;
+    EXPECT_EQ(*written, c.Written);
+    EXPECT_EQ(c.Form->Parse(*written), read) << *written;
+  }
+  EXPECT_FALSE(TTimeForm::Compile("%y-%m-%d").Format(At(1950, 1, 1))) << "a year %y cannot tell";
+  EXPECT_EQ(FormatIsoDateTime(At(2024, 3, 15, 13, 45, 30, 250000)), "2024-03-15T13:45:30.250");
+  EXPECT_FALSE(FormatIsoDateTime(LastDateTimeDay + 2));
+}
+
 TEST(TimeForm, TellsDatesFromWordsAndNumbers) {
   for (const char* s : {"2024-02-30T00:00:00", "24:00", "19-Sep-03", "1.2.2003", "13/13/2024",
                         "1 January 2000", "Jan 1 2000", "Sep 19, 2003", "9:05 AM"})
