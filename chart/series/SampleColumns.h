@@ -92,14 +92,13 @@ class TSampleColumns {
   // Amortised constant time; a NaN x leaves the sortedness alone. Running
   // out of memory throws and changes nothing.
   void Append(double x, double y) {
-    const std::size_t count = Count();
-    // An x column longer than the samples is shared, and another series
-    // appended to it first.
-    if (FXColumn->Size() != count) {
+    // A shared x column may hold this x already, or other x.
+    if (FSharedX) {
       Append(std::span<const double>(&x, 1), std::span<const double>(&y, 1));
       return;
     }
-    FXColumn->Push(x);
+    const std::size_t count = Count();
+    FOwnX.Push(x);
     try {
       FY.Push(y);
       if (Count() % (std::size_t{1} << BlockBits) == 0) Extend();
