@@ -51,14 +51,28 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
     done += static_cast<double>(samples);
     if (progress && !progress(done / total)) throw ERecordingCancelled();
   };
+  std::vector<std::size_t> missing(columns);
+  for (std::size_t c = 0; c < columns; ++c)
+    missing[c] = static_cast<std::size_t>(
+        std::count_if(recording.Values[c].begin(), recording.Values[c].end(), IsMissingSample));
+  // The columns that leave no sample out share one time column; the others
+  // take the times of their samples.
+  const auto full = static_cast<std::size_t>(std::count(missing.begin(), missing.end(), 0));
+  TSharedColumn shared;
+  if (full > 0) shared = TSharedColumn(recording.Time);
+  if (full == columns) std::vector<double>().swap(recording.Time);
   const std::span<const double> time = recording.Time;
   for (std::size_t c = 0; c < columns; ++c) {
     std::vector<double>& values = recording.Values[c];
     TSampleColumns samples;
-    const auto missing = std::count_if(values.begin(), values.end(), IsMissingSample);
-    samples.Reserve(rows - static_cast<std::size_t>(missing));
+    if (missing[c] == 0) {
+      samples.Assign(shared, values);
+      step(rows);
+    } else {
+      samples.Reserve(rows - missing[c]);
+    }
     // Runs of samples between missing ones, a part at a time.
-    for (std::size_t i = 0; i < rows;) {
+    for (std::size_t i = 0; missing[c] > 0 && i < rows;) {
       const std::size_t stop = std::min(rows, i + ProgressSamples);
       std::size_t run = i;
       while (run < stop) {

@@ -13,6 +13,8 @@
 //                                               whole paint, and inside BeginUpdate
 //   AppendOne/plotix : AppendOne/qcustomplot    10^6 samples appended one by one
 //   SetData/plotix : SetData/memcpy             10^6 samples replaced from two spans
+//   SetDataSharedX : SetData/plotix             the same with an x column shared with
+//                                               another series, which copies no x
 //   SmallSeriesAdd/plotix/4096 : SmallSeriesAdd/qcustomplot/4096
 //                                               4096 series of two samples added to a chart
 //   SmallSeriesPaint/plotix/4096 : SmallSeriesPaint/qcustomplot/4096
@@ -25,6 +27,10 @@
 // counts only pages new to the process: run one alone for that figure).
 // PanStep/100000000 reports the series' bytes per sample; its peak memory is
 // that of the process running it alone (--benchmark_filter=PanStep/100000000).
+// DeleteThenSetData/N reports what stays resident of a deleted series of N
+// samples appended one by one, against its 16 bytes a sample; its peak, with
+// a series of as many set in its place, is that of the process running it
+// alone.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -324,6 +330,19 @@ void SetData_memcpy(benchmark::State& state) {
   }
 }
 
+void SetDataSharedX(benchmark::State& state) {
+  const TColumns& walk = WalkColumns();
+  TPlotix chart(nullptr);
+  chart.AddSeries(1).SetData(walk.X, walk.Y);
+  const TSharedColumn x = chart.Series(0).ShareX();
+  TDataSeries& series = chart.AddSeries(1);
+  series.SetData(x, walk.Y);
+  for (auto _ : state) {
+    series.SetData(x, walk.Y);
+    benchmark::DoNotOptimize(series.Count());
+  }
+}
+
 // A recording of thousands of columns and two rows: as many series of two
 // samples each across layer 1, at heights spread over it.
 constexpr double kSmallSeriesX[] = {0, kXHigh};
@@ -357,6 +376,30 @@ std::size_t ResidentBytes() {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
   return 0;
+}
+
+void DeleteThenSetData(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> x(n), y(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = static_cast<double>(i);
+    y[i] = std::sin(static_cast<double>(i) * 1e-3);
+  }
+  double kept = 0;
+  for (auto _ : state) {
+    TPlotix chart(nullptr);
+    chart.BeginUpdate();
+    TDataSeries& series = chart.AddSeries(1);
+    for (std::size_t i = 0; i < n; ++i) series.Append(x[i], y[i]);
+    const double built = double(ResidentBytes());
+    const double columns = double(series.Samples().MemoryBytes());
+    chart.DeleteSeries(0);
+    kept = (double(ResidentBytes()) - (built - columns)) / columns;
+    chart.AddSeries(1).SetData(x, y);
+    chart.EndUpdate();
+    benchmark::DoNotOptimize(chart.Series(0).Count());
+  }
+  state.counters["kept_of_deleted"] = kept;
 }
 
 // Runs `add` on a fresh `make()` each iteration, timing only the addition, and
@@ -501,6 +544,8 @@ BENCHMARK(AppendOne_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(AppendOne_qcustomplot)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetData_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetData_memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetDataSharedX)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteThenSetData)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallSeriesAdd_plotix)->Arg(4096)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Adding a graph to QCustomPlot costs in proportion to the graphs it holds:
 // 100000 of them would take many minutes.

@@ -23,6 +23,12 @@ void TDataSeries::SetData(std::span<const double> x, std::span<const double> y) 
   Changed();
 }
 
+void TDataSeries::SetData(const TSharedColumn& x, std::span<const double> y) {
+  FSamples.Assign(x, y);
+  FLaneFitted = false;
+  Changed();
+}
+
 void TDataSeries::SetSamples(TSampleColumns&& samples) {
   // The columns' new generation tells the memo that what it learnt is gone.
   FSamples = std::move(samples);

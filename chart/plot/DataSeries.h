@@ -44,6 +44,17 @@ class TDataSeries {
   // neither.
   void Append(std::span<const double> x, std::span<const double> y);
   void SetData(std::span<const double> x, std::span<const double> y);
+  // The samples (x[i], y[i]) with an x column that other series hold too,
+  // as the series of one recording share its times: each series then costs
+  // its y and index alone. The column lives while a series or a handle
+  // holds it. Appending to a series whose x is shared keeps the sharing while
+  // its series append the same x, one after another (see
+  // TSampleColumns::Append); a series appended other x copies its x once and
+  // owns it. SetData, SetSamples, Clear and deleting the series leave the
+  // other sharers' samples as they were.
+  void SetData(const TSharedColumn& x, std::span<const double> y);
+  // This series' x, to give other series (SetData) without copying it.
+  TSharedColumn ShareX() { return FSamples.ShareX(); }
   // Replaces the samples with columns filled elsewhere, without copying them,
   // and repaints as SetData does; `samples` is left empty. SetData copies the
   // samples and builds their index on the chart's thread, which takes seconds
@@ -51,7 +62,8 @@ class TDataSeries {
   // (TSampleColumns::Append or Assign) and handed over here, on the chart's
   // thread, at no cost beyond freeing the samples replaced.
   void SetSamples(TSampleColumns&& samples);
-  // Keeps the memory for the samples that follow; deleting the series frees it.
+  // Keeps the memory for the samples that follow, but lets go of a shared x;
+  // deleting the series frees it.
   void Clear();
   std::size_t Count() const { return FSamples.Count(); }
   double X(std::size_t i) const { return FSamples.X(i); }

@@ -95,7 +95,7 @@ TMoments FiniteMoments(const double* y, std::size_t count) {
 }
 
 TMoments TSampleColumns::BlockMoments(std::size_t first, std::size_t count, bool gap) const {
-  const double* x = FX.At(first);
+  const double* x = XColumn().At(first);
   const double* y = FY.At(first);
   if (!gap) return FiniteMoments(y, count);
   TMomentsBuilder builder;
@@ -105,7 +105,7 @@ TMoments TSampleColumns::BlockMoments(std::size_t first, std::size_t count, bool
 }
 
 std::size_t TSampleColumns::NextWithX(std::size_t i, std::size_t to) const {
-  while (i < to && std::isnan(FX[i])) ++i;
+  while (i < to && std::isnan(XColumn()[i])) ++i;
   return i;
 }
 
@@ -115,7 +115,7 @@ std::size_t TSampleColumns::SortedBound(double x, bool after) const {
     const std::size_t mid = lo + (hi - lo) / 2;
     // Samples without x lie anywhere: the first with one after mid decides.
     const std::size_t j = NextWithX(mid, hi);
-    if (j < hi && (after ? FX[j] <= x : FX[j] < x))
+    if (j < hi && (after ? XColumn()[j] <= x : XColumn()[j] < x))
       lo = j + 1;
     else
       hi = mid;
@@ -127,13 +127,13 @@ std::optional<std::size_t> TSampleColumns::IndexAtOrBefore(double x) const {
   if (std::isnan(x)) return std::nullopt;
   if (FSortedX) {
     for (std::size_t i = SortedBound(x, true); i > 0; --i)
-      if (!std::isnan(FX[i - 1])) return i - 1;
+      if (!std::isnan(XColumn()[i - 1])) return i - 1;
     return std::nullopt;
   }
   std::optional<std::size_t> best;
   double bestX = -Inf;
   for (std::size_t i = 0; i < Count(); ++i) {
-    const double xi = FX[i];
+    const double xi = XColumn()[i];
     if (xi <= x && (!best || xi >= bestX)) {
       best = i;
       bestX = xi;
@@ -144,7 +144,7 @@ std::optional<std::size_t> TSampleColumns::IndexAtOrBefore(double x) const {
 
 double TSampleColumns::ValueAt(double x) const {
   const std::optional<std::size_t> i = IndexAtOrBefore(x);
-  if (!i || !Finite(FX[*i], FY[*i])) return NaN;
+  if (!i || !Finite(XColumn()[*i], FY[*i])) return NaN;
   return FY[*i];
 }
 
@@ -250,7 +250,7 @@ TRangeStats TSampleColumns::UnsortedRangeStats(double x0, double x1) const {
   TMomentsBuilder builder;
   TExtreme low{Inf}, high{-Inf};
   for (std::size_t i = 0; i < Count(); ++i) {
-    const double x = FX[i];
+    const double x = XColumn()[i];
     if (x >= x0 && x <= x1) Take(builder, low, high, i, x, FY[i]);
   }
   return Finish(*this, builder.Done(), low, high, 0, Count(), x0, x1);
@@ -268,7 +268,7 @@ TRangeStats TSampleColumns::SortedRangeStats(double x0, double x1) const {
     if (!whole) {
       // Up to the end of the block, which lies in one segment.
       const std::size_t stop = std::min(end, (i / base + 1) * base);
-      TakeRun(FX.At(i), FY.At(i), i, stop - i, all, low, high);
+      TakeRun(XColumn().At(i), FY.At(i), i, stop - i, all, low, high);
       i = stop;
       continue;
     }

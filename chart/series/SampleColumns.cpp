@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -35,9 +36,9 @@ struct TScan {
 
 // One block of samples in a single pass: whether all is finite (x - x is 0
 // exactly for finite x), the extremes of y, and the smallest step of x; with
-// Copy, the samples copied to toX and toY on the way. The extremes and the
-// step mean something only for a finite block.
-template <bool Copy>
+// CopyX and CopyY, the samples copied to toX and toY on the way. The extremes
+// and the step mean something only for a finite block.
+template <bool CopyX, bool CopyY>
 TScan ScanBlock(const double* x, const double* y, double* toX, double* toY, double lastX) {
 #if defined(__SSE2__)
   // Two vectors of two lanes each, so that no operation waits for the one before.
@@ -47,9 +48,11 @@ TScan ScanBlock(const double* x, const double* y, double* toX, double* toY, doub
   for (std::size_t i = 0; i < BlockSize; i += 4) {
     const __m128d x0 = _mm_loadu_pd(x + i), x1 = _mm_loadu_pd(x + i + 2);
     const __m128d y0 = _mm_loadu_pd(y + i), y1 = _mm_loadu_pd(y + i + 2);
-    if constexpr (Copy) {
+    if constexpr (CopyX) {
       _mm_storeu_pd(toX + i, x0);
       _mm_storeu_pd(toX + i + 2, x1);
+    }
+    if constexpr (CopyY) {
       _mm_storeu_pd(toY + i, y0);
       _mm_storeu_pd(toY + i + 2, y1);
     }
@@ -76,10 +79,8 @@ TScan ScanBlock(const double* x, const double* y, double* toX, double* toY, doub
   TBlock b{y[0], y[0]};
   double bad = 0, step = x[0] - lastX;
   for (std::size_t i = 0; i < BlockSize; ++i) {
-    if constexpr (Copy) {
-      toX[i] = x[i];
-      toY[i] = y[i];
-    }
+    if constexpr (CopyX) toX[i] = x[i];
+    if constexpr (CopyY) toY[i] = y[i];
     bad += (x[i] - x[i]) + (y[i] - y[i]);
     b.MinY = std::min(b.MinY, y[i]);
     b.MaxY = std::max(b.MaxY, y[i]);
@@ -94,7 +95,7 @@ TScan ScanBlock(const double* x, const double* y, double* toX, double* toY, doub
 TIndexed IndexBlock(const TValueColumn& xs, const TValueColumn& ys, std::size_t first) {
   const double* x = xs.At(first);
   const double* y = ys.At(first);
-  const TScan scan = ScanBlock<false>(x, y, nullptr, nullptr, -Inf);
+  const TScan scan = ScanBlock<false, false>(x, y, nullptr, nullptr, -Inf);
   if (scan.Finite) return {scan.Block, false};
   TBlock b{Inf, -Inf};
   for (std::size_t i = 0; i < BlockSize; ++i) {
@@ -105,7 +106,40 @@ TIndexed IndexBlock(const TValueColumn& xs, const TValueColumn& ys, std::size_t 
   return {b, true};
 }
 
+// Calls run(p, n) for the values [from, to) of `column`, a piece that lies in
+// one segment at a time.
+template <class Run>
+void ForRuns(const TValueColumn& column, std::size_t from, std::size_t to, Run run) {
+  while (from < to) {
+    const std::size_t n =
+        std::min(to - from, TValueColumn::SegmentSize - from % TValueColumn::SegmentSize);
+    if (!run(column.At(from), n)) return;
+    from += n;
+  }
+}
+
+// Appends the values [p, p + n) to `column`, which has room for them.
+void Fill(TValueColumn& column, const double* p, std::size_t n) {
+  while (n > 0) {
+    std::size_t fits = 0;
+    double* const to = column.Room(n, fits);
+    std::copy_n(p, fits, to);
+    column.Commit(fits);
+    p += fits;
+    n -= fits;
+  }
+}
+
 }  // namespace
+
+TSharedColumn::TSharedColumn(std::span<const double> values)
+    : FColumn(std::make_shared<TValueColumn>()) {
+  FColumn->Reserve(values.size());
+  Fill(*FColumn, values.data(), values.size());
+}
+
+TSharedColumn::TSharedColumn(TValueColumn&& values)
+    : FColumn(std::make_shared<TValueColumn>(std::move(values))) {}
 
 void TSampleColumns::TLevel::Push(const TBlock& block, bool gap) {
   if (Blocks.size() % 64 == 0) Gaps.push_back(0);
@@ -131,7 +165,10 @@ TSampleColumns::TSampleColumns(TSampleColumns&& other) noexcept { *this = std::m
 
 TSampleColumns& TSampleColumns::operator=(TSampleColumns&& other) noexcept {
   if (this == &other) return *this;
-  FX = std::move(other.FX);
+  FOwnX = std::move(other.FOwnX);
+  FSharedX = std::exchange(other.FSharedX, {});
+  FXColumn = FSharedX ? FSharedX.get() : &FOwnX;
+  other.FXColumn = &other.FOwnX;
   FY = std::move(other.FY);
   FLevels = std::exchange(other.FLevels, {});
   FSortedX = std::exchange(other.FSortedX, true);
@@ -155,23 +192,109 @@ void TSampleColumns::Check(std::size_t x, std::size_t y) const {
 
 void TSampleColumns::Append(std::span<const double> x, std::span<const double> y) {
   Check(x.size(), y.size());
-  AppendUnchecked(x, y);
+  const std::size_t count = Count();
+  const bool sorted = FSortedX;
+  const double lastX = FLastX;
+  const std::size_t held = HeldX(x);
+  const std::size_t xCount = FXColumn->Size();
+  try {
+    AppendUnchecked(nullptr, y.first(held));
+    AppendUnchecked(x.data() + held, y.subspan(held));
+  } catch (...) {
+    Truncate(count, xCount);
+    FSortedX = sorted;
+    FLastX = lastX;
+    throw;
+  }
 }
 
 void TSampleColumns::Assign(std::span<const double> x, std::span<const double> y) {
   Check(x.size(), y.size());
   // The room first, beside the samples held, so that running out of memory
-  // leaves them as they were; filling reserved room allocates nothing.
-  Reserve(x.size());
+  // leaves them as they were; filling reserved room allocates nothing. The x
+  // go into a column of this series' own, whatever it shared before.
+  ReserveYAndIndex(x.size());
+  FOwnX.Reserve(x.size());
   Clear();
-  AppendUnchecked(x, y);
+  try {
+    AppendUnchecked(x.data(), y);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TSampleColumns::Assign(const TSharedColumn& x, std::span<const double> y) {
+  Check(x.Size(), y.size());
+  ReserveYAndIndex(y.size());
+  // Held before Clear, which may let go of the same column.
+  std::shared_ptr<TValueColumn> column = x.FColumn;
+  Clear();
+  if (!column) return;
+  FSharedX = std::move(column);
+  FXColumn = FSharedX.get();
+  try {
+    AppendUnchecked(nullptr, y);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+  FOwnX = TValueColumn();
+}
+
+TSharedColumn TSampleColumns::ShareX() {
+  if (FSharedX) {
+    if (FSharedX->Size() != Count()) PartX();
+    if (FSharedX) return TSharedColumn(FSharedX);
+  }
+  auto shared = std::make_shared<TValueColumn>(std::move(FOwnX));
+  FSharedX = shared;
+  FXColumn = FSharedX.get();
+  return TSharedColumn(std::move(shared));
+}
+
+std::size_t TSampleColumns::HeldX(std::span<const double> x) {
+  const std::size_t count = Count(), size = FXColumn->Size();
+  if (size == count || x.empty()) return 0;
+  // Compared bit for bit, so that a NaN meets itself.
+  const std::size_t overlap = std::min(x.size(), size - count);
+  std::size_t same = 0;
+  ForRuns(*FXColumn, count, count + overlap, [&](const double* p, std::size_t n) {
+    if (std::memcmp(p, x.data() + same, n * sizeof(double)) != 0) return false;
+    same += n;
+    return true;
+  });
+  if (same == overlap) return overlap;
+  PartX();
+  return 0;
+}
+
+void TSampleColumns::PartX() {
+  const std::size_t count = Count();
+  if (FSharedX.use_count() == 1) {
+    FXColumn->Truncate(count);
+    return;
+  }
+  TValueColumn own;
+  own.Reserve(count);
+  ForRuns(*FXColumn, 0, count, [&](const double* p, std::size_t n) {
+    Fill(own, p, n);
+    return true;
+  });
+  FOwnX = std::move(own);
+  FSharedX.reset();
+  FXColumn = &FOwnX;
 }
 
 void TSampleColumns::Reserve(std::size_t count) {
+  ReserveYAndIndex(count);
+  FXColumn->Reserve(count);
+}
+
+void TSampleColumns::ReserveYAndIndex(std::size_t count) {
   // No address space holds more, and the bytes of more would wrap around.
   if (count > static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(double))
     throw std::bad_alloc();
-  FX.Reserve(count);
   FY.Reserve(count);
   std::size_t k = 0;
   for (std::size_t blocks = count / BlockSize; blocks > 0; blocks /= 2, ++k) {
@@ -182,45 +305,36 @@ void TSampleColumns::Reserve(std::size_t count) {
   }
 }
 
-void TSampleColumns::AppendUnchecked(std::span<const double> x, std::span<const double> y) {
-  const std::size_t count = Count();
-  const bool sorted = FSortedX;
-  const double lastX = FLastX;
-  try {
-    for (std::size_t done = 0; done < x.size();) {
-      // As much as fits in the segments in use, where both columns end alike.
-      std::size_t fits = 0;
-      double* const toX = FX.Room(x.size() - done, fits);
-      double* const toY = FY.Room(fits, fits);
-      const std::span<const double> px = x.subspan(done, fits), py = y.subspan(done, fits);
-      // Copied as they are up to the end of a block begun before, and after
-      // the last whole block; whole blocks are copied and indexed in one pass.
-      const std::size_t at = Count();
-      const std::size_t head = std::min(fits, (BlockSize - at % BlockSize) % BlockSize);
-      const std::size_t blocks = (fits - head) / BlockSize;
-      const std::size_t tail = head + blocks * BlockSize;
-      std::copy_n(px.data(), head, toX);
-      std::copy_n(py.data(), head, toY);
-      Commit(px.first(head));
-      Extend();
-      AppendBlocks(px.data() + head, py.data() + head, toX + head, toY + head, blocks);
-      std::copy(px.begin() + tail, px.end(), toX + tail);
-      std::copy(py.begin() + tail, py.end(), toY + tail);
-      Commit(px.subspan(tail));
-      done += fits;
-    }
+void TSampleColumns::AppendUnchecked(const double* x, std::span<const double> y) {
+  for (std::size_t done = 0; done < y.size();) {
+    // As much as fits in the segments in use, where both columns end alike.
+    std::size_t fits = 0;
+    double* const toY = FY.Room(y.size() - done, fits);
+    const std::size_t at = Count();
+    double* const toX = x ? FXColumn->Room(fits, fits) : nullptr;
+    const double* const px = x ? x + done : FXColumn->At(at);
+    const double* const py = y.data() + done;
+    // Copied as they are up to the end of a block begun before, and after
+    // the last whole block; whole blocks are copied and indexed in one pass.
+    const std::size_t head = std::min(fits, (BlockSize - at % BlockSize) % BlockSize);
+    const std::size_t blocks = (fits - head) / BlockSize;
+    const std::size_t tail = head + blocks * BlockSize;
+    if (toX) std::copy_n(px, head, toX);
+    std::copy_n(py, head, toY);
+    Commit({px, head}, !toX);
     Extend();
-  } catch (...) {
-    Truncate(count);
-    FSortedX = sorted;
-    FLastX = lastX;
-    throw;
+    AppendBlocks(px + head, py + head, toX ? toX + head : nullptr, toY + head, blocks);
+    if (toX) std::copy(px + tail, px + fits, toX + tail);
+    std::copy(py + tail, py + fits, toY + tail);
+    Commit({px + tail, fits - tail}, !toX);
+    done += fits;
   }
+  Extend();
 }
 
-void TSampleColumns::Commit(std::span<const double> x) {
+void TSampleColumns::Commit(std::span<const double> x, bool heldX) {
   if (x.empty()) return;
-  FX.Commit(x.size());
+  if (!heldX) FXColumn->Commit(x.size());
   FY.Commit(x.size());
   NoteX(x);
 }
@@ -231,8 +345,9 @@ void TSampleColumns::AppendBlocks(const double* x, const double* y, double* toX,
   if (FLevels.empty()) FLevels.emplace_back();
   TLevel& bottom = FLevels[0];
   for (std::size_t b = 0; b < blocks; ++b) {
-    const TScan scan = ScanBlock<true>(x, y, toX, toY, FLastX);
-    FX.Commit(BlockSize);
+    const TScan scan = toX ? ScanBlock<true, true>(x, y, toX, toY, FLastX)
+                           : ScanBlock<false, true>(x, y, toX, toY, FLastX);
+    if (toX) FXColumn->Commit(BlockSize);
     FY.Commit(BlockSize);
     if (scan.Finite) {
       if (scan.Step < 0) FSortedX = false;
@@ -240,19 +355,19 @@ void TSampleColumns::AppendBlocks(const double* x, const double* y, double* toX,
       bottom.Push(scan.Block, false);
     } else {
       NoteX({x, BlockSize});
-      const TIndexed indexed = IndexBlock(FX, FY, bottom.Size() * BlockSize);
+      const TIndexed indexed = IndexBlock(*FXColumn, FY, bottom.Size() * BlockSize);
       bottom.Push(indexed.Block, indexed.Gap);
     }
     x += BlockSize;
     y += BlockSize;
-    toX += BlockSize;
+    if (toX) toX += BlockSize;
     toY += BlockSize;
   }
 }
 
-void TSampleColumns::Truncate(std::size_t count) noexcept {
+void TSampleColumns::Truncate(std::size_t count, std::size_t xCount) noexcept {
   FGeneration = NewGeneration();
-  FX.Truncate(count);
+  FXColumn->Truncate(xCount);
   FY.Truncate(count);
   for (std::size_t k = 0; k < FLevels.size(); ++k) FLevels[k].Resize(count >> (BlockBits + k));
 }
@@ -283,7 +398,7 @@ void TSampleColumns::Extend() {
   if (blocks == 0) return;
   if (FLevels.empty()) FLevels.emplace_back();
   while (FLevels[0].Size() < blocks) {
-    const TIndexed b = IndexBlock(FX, FY, FLevels[0].Size() * BlockSize);
+    const TIndexed b = IndexBlock(*FXColumn, FY, FLevels[0].Size() * BlockSize);
     FLevels[0].Push(b.Block, b.Gap);
   }
   for (std::size_t k = 0; FLevels[k].Size() >= 2; ++k) {
@@ -312,7 +427,9 @@ void TSampleColumns::Extend() {
 
 void TSampleColumns::Clear() {
   FGeneration = NewGeneration();
-  FX.Truncate(0);
+  FSharedX.reset();
+  FXColumn = &FOwnX;
+  FOwnX.Truncate(0);
   FY.Truncate(0);
   // The room stays, for samples to come.
   for (TLevel& level : FLevels) level.Resize(0);
@@ -323,15 +440,15 @@ void TSampleColumns::Clear() {
 std::size_t TSampleColumns::NextFinite(std::size_t i) const {
   return FirstWhere(
       i, Count(), [](const TLevel& level, std::size_t j) { return !level.Blocks[j].Empty(); },
-      [this](std::size_t k) { return std::isfinite(FX[k]) && std::isfinite(FY[k]); });
+      [this](std::size_t k) { return std::isfinite(X(k)) && std::isfinite(FY[k]); });
 }
 
 bool TSampleColumns::Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, double& xHigh,
                             double& yLow, double& yHigh) const {
   constexpr double LogFloor = 1e-100;
   bool any = false;
-  for (std::size_t i = 0; i < FX.Size(); ++i) {
-    const double x = FX[i], y = FY[i];
+  for (std::size_t i = 0; i < Count(); ++i) {
+    const double x = X(i), y = FY[i];
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     if ((xLogarithmic && !(x > LogFloor)) || (yLogarithmic && !(y > LogFloor))) continue;
     if (!any) {
@@ -349,7 +466,7 @@ bool TSampleColumns::Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, 
 }
 
 std::size_t TSampleColumns::MemoryBytes() const {
-  std::size_t bytes = sizeof(*this) + (FX.Capacity() + FY.Capacity()) * sizeof(double) +
+  std::size_t bytes = sizeof(*this) + (FOwnX.Capacity() + (FSharedX ? FSharedX->Capacity() : 0) + FY.Capacity()) * sizeof(double) +
                       FLevels.capacity() * sizeof(TLevel);
   for (const TLevel& level : FLevels) bytes += level.MemoryBytes();
   return bytes;

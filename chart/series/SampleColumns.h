@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -14,6 +15,33 @@
 #include "chart/series/ValueColumn.h"
 
 namespace plotix {
+
+// A column of x values that several sample columns hold at once, as the
+// series of one recording share its time column: n samples of k series then
+// cost (k + 1) x 8 x n bytes rather than 2k x 8 x n. The column lives as long
+// as a handle or a series holds it. Series that append the x it holds next
+// share it still; see TSampleColumns::Assign.
+class TSharedColumn {
+ public:
+  // No column; Size is 0.
+  TSharedColumn() = default;
+  // A copy of `values`; throws std::bad_alloc when memory runs out.
+  explicit TSharedColumn(std::span<const double> values);
+  // Takes the values without copying them.
+  explicit TSharedColumn(TValueColumn&& values);
+
+  explicit operator bool() const { return FColumn != nullptr; }
+  // As many values as its longest sharer has samples.
+  std::size_t Size() const { return FColumn ? FColumn->Size() : 0; }
+  double operator[](std::size_t i) const { return (*FColumn)[i]; }
+  // How many series and handles hold it.
+  long Holders() const { return FColumn.use_count(); }
+
+ private:
+  friend class TSampleColumns;
+  explicit TSharedColumn(std::shared_ptr<TValueColumn> column) : FColumn(std::move(column)) {}
+  std::shared_ptr<TValueColumn> FColumn;
+};
 
 // Samples (x, y) as two columns of doubles (16 bytes a sample), with what the
 // reduction needs to answer a pixel column in O(log n): whether x is sorted,
@@ -24,7 +52,8 @@ namespace plotix {
 //
 // Columns belong to no chart: they may be filled on any thread (one at a
 // time) and then moved into a series (TDataSeries::SetSamples), which costs no
-// copy.
+// copy. Columns that share an x column (TSharedColumn) are changed on one
+// thread at a time among all of them.
 class TSampleColumns {
  public:
   // One node of the index: the smallest and the largest y of its block among
@@ -63,12 +92,18 @@ class TSampleColumns {
   // Amortised constant time; a NaN x leaves the sortedness alone. Running
   // out of memory throws and changes nothing.
   void Append(double x, double y) {
-    FX.Push(x);
+    // A shared x column may hold this x already, or other x.
+    if (FSharedX) {
+      Append(std::span<const double>(&x, 1), std::span<const double>(&y, 1));
+      return;
+    }
+    const std::size_t count = Count();
+    FOwnX.Push(x);
     try {
       FY.Push(y);
-      if (FX.Size() % (std::size_t{1} << BlockBits) == 0) Extend();
+      if (Count() % (std::size_t{1} << BlockBits) == 0) Extend();
     } catch (...) {
-      Truncate(FX.Size() - 1);
+      Truncate(count, count);
       throw;
     }
     if (x < FLastX) FSortedX = false;
@@ -76,14 +111,33 @@ class TSampleColumns {
   }
   // Mismatched lengths throw std::invalid_argument and change nothing;
   // running out of memory throws std::bad_alloc and changes nothing either.
+  //
+  // With a shared x column, appending keeps sharing it while the x appended
+  // are those it holds next, or while the column ends with this series' last
+  // sample (the new x then go onto it for the other series to meet): series
+  // that append the same rows one after another, as a followed recording
+  // does, keep one x column, and the second and later ones copy no x. Other
+  // x part this series from the column: it copies the x of its samples once
+  // and owns them from then on. The other sharers' samples never change.
   void Append(std::span<const double> x, std::span<const double> y);
   void Assign(std::span<const double> x, std::span<const double> y);
+  // The samples (x[i], y[i]), with x held in common with whatever else holds
+  // it: the series copies no x. Lengths that differ throw
+  // std::invalid_argument; either error changes nothing.
+  void Assign(const TSharedColumn& x, std::span<const double> y);
+  // This series' x as a column to share with others (Assign), without
+  // copying it; the series goes on holding it.
+  TSharedColumn ShareX();
+  // Whether the x column is held by anything else too.
+  bool SharesX() const { return FSharedX && FSharedX.use_count() > 1; }
   // Room for `count` samples in all, index included, so that appending up to
   // them allocates nothing more; throws std::bad_alloc when memory runs out.
   void Reserve(std::size_t count);
+  // Keeps the room of the columns it owns for the samples that follow; a
+  // shared x column is let go.
   void Clear();
-  std::size_t Count() const { return FX.Size(); }
-  double X(std::size_t i) const { return FX[i]; }
+  std::size_t Count() const { return FY.Size(); }
+  double X(std::size_t i) const { return (*FXColumn)[i]; }
   double Y(std::size_t i) const { return FY[i]; }
   // x never decreases over the samples whose x is not NaN.
   bool SortedX() const { return FSortedX; }
@@ -118,7 +172,8 @@ class TSampleColumns {
   // and differs between any two columns that were ever changed: what was
   // learnt from samples with the same generation still holds.
   std::uint64_t Generation() const { return FGeneration; }
-  // Bytes held, index included (for the benchmarks' bytes per sample).
+  // Bytes held, index included (for the benchmarks' bytes per sample); a
+  // shared x column counts in full.
   std::size_t MemoryBytes() const;
 
   // The index, for the reduction: Levels()[k].Blocks[j] covers the samples
@@ -147,26 +202,40 @@ class TSampleColumns {
     }
     return to;
   }
-  const TValueColumn& XColumn() const { return FX; }
+  // The x column may hold more values than Count() when it is shared.
+  const TValueColumn& XColumn() const { return *FXColumn; }
   const TValueColumn& YColumn() const { return FY; }
 
  private:
   static std::uint64_t NewGeneration();
   void Check(std::size_t x, std::size_t y) const;
-  void AppendUnchecked(std::span<const double> x, std::span<const double> y);
+  // Appends y with the x at `x`, or with the x the x column holds from
+  // Count() on when `x` is null.
+  void AppendUnchecked(const double* x, std::span<const double> y);
+  // Readies the x column for appending `x`: answers how many of them it
+  // holds already from Count() on; when it holds others, this series parts
+  // from it (or, when nothing else holds it, drops them).
+  std::size_t HeldX(std::span<const double> x);
+  // Lets go of the x values the shared column holds beyond this series'
+  // samples: drops them when nothing else holds the column, else moves to an
+  // x column of its own, a copy of this series' x.
+  void PartX();
+  void ReserveYAndIndex(std::size_t count);
   // Makes the samples just written after the last part of the columns; the
-  // index follows at the next Extend.
-  void Commit(std::span<const double> x);
-  // Copies whole blocks of samples into the room of the columns and indexes
-  // them in the same pass.
+  // index follows at the next Extend. `heldX` when x was in its column before.
+  void Commit(std::span<const double> x, bool heldX);
+  // Copies whole blocks of samples into the room of the columns (x only when
+  // toX is not null) and indexes them in the same pass.
   void AppendBlocks(const double* x, const double* y, double* toX, double* toY,
                     std::size_t blocks);
   // Keeps the sortedness up to date with x values just appended.
   void NoteX(std::span<const double> x);
   // Indexes the blocks completed by samples added since the last call.
   void Extend();
-  // Drops the samples from `count` on, and the index of their blocks.
-  void Truncate(std::size_t count) noexcept;
+  // Drops the samples from `count` on, and the index of their blocks; the x
+  // column keeps `xCount` values (what it held before an append, which the
+  // other sharers may use).
+  void Truncate(std::size_t count, std::size_t xCount) noexcept;
   // The moments of the samples [first, first + count), which lie in one
   // segment; `gap` tells whether any of them is a gap.
   TMoments BlockMoments(std::size_t first, std::size_t count, bool gap) const;
@@ -179,7 +248,10 @@ class TSampleColumns {
   TRangeStats SortedRangeStats(double x0, double x1) const;
   TRangeStats UnsortedRangeStats(double x0, double x1) const;
 
-  TValueColumn FX;
+  // The x column in use: FOwnX, or the one FSharedX holds.
+  TValueColumn* FXColumn = &FOwnX;
+  TValueColumn FOwnX;
+  std::shared_ptr<TValueColumn> FSharedX;
   TValueColumn FY;
   std::vector<TLevel> FLevels;
   std::uint64_t FGeneration = NewGeneration();

@@ -1,6 +1,10 @@
 #include "chart/series/ValueColumn.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -12,10 +16,29 @@ namespace {
 // The room of a first segment begun by a single value.
 constexpr std::size_t FirstRoom = 8;
 
+constexpr std::size_t SegmentBytes = TValueColumn::SegmentSize * sizeof(double);
+
+std::size_t PageBytes() {
+  static const std::size_t bytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return bytes;
+}
+
 }  // namespace
 
-void TValueColumn::TAlignedDelete::operator()(double* p) const {
-  ::operator delete[](p, std::align_val_t{LargePageBytes});
+void TValueColumn::TUnmap::operator()(double* p) const { munmap(p, Bytes); }
+
+TValueColumn::TMapped TValueColumn::Map(std::size_t bytes, std::size_t alignment) {
+  // Over-mapped by the alignment and trimmed to it on both sides.
+  const std::size_t extra = alignment > PageBytes() ? alignment : 0;
+  void* const mapped =
+      mmap(nullptr, bytes + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = extra ? (begin + alignment - 1) & ~(alignment - 1) : begin;
+  if (aligned > begin) munmap(mapped, aligned - begin);
+  if (const std::size_t after = begin + bytes + extra - (aligned + bytes); after > 0)
+    munmap(reinterpret_cast<void*>(aligned + bytes), after);
+  return TMapped(reinterpret_cast<double*>(aligned), TUnmap{bytes});
 }
 
 TValueColumn::TValueColumn(TValueColumn&& other) noexcept { *this = std::move(other); }
@@ -23,8 +46,8 @@ TValueColumn::TValueColumn(TValueColumn&& other) noexcept { *this = std::move(ot
 TValueColumn& TValueColumn::operator=(TValueColumn&& other) noexcept {
   if (this == &other) return *this;
   FSegments = std::exchange(other.FSegments, {});
-  FSingles = std::exchange(other.FSingles, {});
-  FPieces = std::exchange(other.FPieces, {});
+  FShort = std::exchange(other.FShort, {});
+  FMapped = std::exchange(other.FMapped, {});
   FSize = std::exchange(other.FSize, 0);
   FCapacity = std::exchange(other.FCapacity, 0);
   FEnd = std::exchange(other.FEnd, nullptr);
@@ -35,24 +58,30 @@ TValueColumn& TValueColumn::operator=(TValueColumn&& other) noexcept {
 void TValueColumn::AddSegment() {
   // Left uninitialised: a page of it costs nothing until it is written.
   FSegments.reserve(FSegments.size() + 1);
-  FSingles.reserve(FSingles.size() + 1);
-  FSingles.emplace_back(new double[SegmentSize]);
-  FSegments.push_back(FSingles.back().get());
+  FMapped.reserve(FMapped.size() + 1);
+  FMapped.push_back(Map(SegmentBytes, PageBytes()));
+  FSegments.push_back(FMapped.back().get());
   FCapacity += SegmentSize;
   Resize(FSize);
 }
 
 void TValueColumn::GrowFirst(std::size_t capacity) {
-  std::unique_ptr<double[]> grown(new double[capacity]);
-  if (FSegments.empty()) {
-    FSegments.reserve(1);
-    FSingles.reserve(1);
-    FSegments.push_back(nullptr);
-    FSingles.emplace_back();
+  if (FSegments.empty()) FSegments.reserve(1);
+  if (capacity == SegmentSize) {
+    TMapped grown = Map(SegmentBytes, PageBytes());
+    FMapped.reserve(FMapped.size() + 1);
+    if (FSize > 0) std::copy_n(FSegments[0], FSize, grown.get());
+    if (FSegments.empty()) FSegments.push_back(nullptr);
+    FSegments[0] = grown.get();
+    FMapped.push_back(std::move(grown));
+    FShort.reset();
+  } else {
+    std::unique_ptr<double[]> grown(new double[capacity]);
+    if (FSize > 0) std::copy_n(FSegments[0], FSize, grown.get());
+    if (FSegments.empty()) FSegments.push_back(nullptr);
+    FSegments[0] = grown.get();
+    FShort = std::move(grown);
   }
-  std::copy_n(FSegments[0], FSize, grown.get());
-  FSegments[0] = grown.get();
-  FSingles[0] = std::move(grown);
   FCapacity = capacity;
   Resize(FSize);
 }
@@ -101,12 +130,11 @@ void TValueColumn::Reserve(std::size_t count) {
     return;
   }
   FSegments.reserve(segments);
-  FPieces.reserve(FPieces.size() + 1);
-  std::unique_ptr<double[], TAlignedDelete> piece(
-      static_cast<double*>(::operator new[](bytes, std::align_val_t{LargePageBytes})));
+  FMapped.reserve(FMapped.size() + 1);
+  TMapped piece = Map(bytes, LargePageBytes);
   AdviseLargePages(piece.get(), bytes);
   for (std::size_t k = 0; k < missing; ++k) FSegments.push_back(piece.get() + k * SegmentSize);
-  FPieces.push_back(std::move(piece));
+  FMapped.push_back(std::move(piece));
   FCapacity += missing * SegmentSize;
   Resize(FSize);
 }

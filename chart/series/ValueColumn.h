@@ -16,6 +16,11 @@ namespace plotix {
 // time: a column of two values takes 16 bytes of room, and growing copies
 // fewer than 2 x SegmentSize values in all. Values past Size are
 // uninitialised.
+//
+// Whole segments and reserved pieces are mapped from the system rather than
+// taken from the heap, so that freeing a column gives its memory back at once:
+// a heap keeps freed pieces of that size resident for the next comer. Only a
+// short first segment lives on the heap.
 class TValueColumn {
  public:
   static constexpr int SegmentBits = 16;
@@ -68,16 +73,22 @@ class TValueColumn {
   void GrowFirst(std::size_t capacity);
   void Resize(std::size_t count);
 
-  struct TAlignedDelete {
+  struct TUnmap {
+    std::size_t Bytes;
     void operator()(double* p) const;
   };
+  using TMapped = std::unique_ptr<double[], TUnmap>;
+  // `bytes` of memory from the system, aligned to `alignment` (a multiple of
+  // its page size); throws std::bad_alloc when there is none.
+  static TMapped Map(std::size_t bytes, std::size_t alignment);
 
-  // Where each segment starts; they lie in FSingles and FPieces. A first
+  // Where each segment starts; they lie in FShort and FMapped. A first
   // segment shorter than SegmentSize is the only one.
   std::vector<double*> FSegments;
-  std::vector<std::unique_ptr<double[]>> FSingles;
-  // Runs of segments in one piece of memory aligned for large pages.
-  std::vector<std::unique_ptr<double[], TAlignedDelete>> FPieces;
+  std::unique_ptr<double[]> FShort;
+  // Single segments, and runs of segments in one piece aligned for large
+  // pages.
+  std::vector<TMapped> FMapped;
   std::size_t FSize = 0;
   std::size_t FCapacity = 0;
   // Where the next value goes, and the end of its segment; equal when the

@@ -599,6 +599,70 @@ TEST(SeriesSamples, HandedOverColumnsDrawAndFitAsSetData) {
   EXPECT_GT(CountPixels(handed.ChartAreaBitmap(), clRed), 1000);
 }
 
+// Series on one x column draw what series with copies of it draw, through
+// appended rows, deleting one of them and clearing another; a chart that
+// shows another's display list draws its own series, untouched by them.
+TEST(SeriesSamples, SeriesOnOneXDrawAsSeriesWithCopies) {
+  std::vector<double> x, y;
+  RandomWalk(300000, -0.2, 1.2, 2, 7000, x, y);
+  const std::size_t n = 200000;
+  const auto first = [](const std::vector<double>& v, std::size_t count) {
+    return std::span<const double>(v).first(count);
+  };
+  const TColor colors[] = {clRed, clBlue, clGreen};
+  TPaintPlotix shared, copied, viewer;
+  for (TPaintPlotix* chart : {&shared, &copied, &viewer}) chart->Start();
+  for (int k = 0; k < 3; ++k) {
+    std::vector<double> values(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
+    for (double& v : values) v = v * (1 + 0.2 * k) - 0.1 * k;
+    copied.AddSeries().SetData(first(x, n), values);
+    TDataSeries& series = shared.AddSeries();
+    if (k == 0)
+      series.SetData(first(x, n), values);
+    else
+      series.SetData(shared.Series(0).ShareX(), values);
+  }
+  for (TPaintPlotix* chart : {&shared, &copied})
+    for (int k = 0; k < 3; ++k) chart->Series(k).SetColor(colors[k]);
+  viewer.SetUseDataOf(&shared);
+  viewer.AddSeries().SetData(first(x, 1000), first(y, 1000));
+  viewer.Paint();
+  TBitmap before;
+  before.SetSize(viewer.ChartAreaBitmap().Width(), viewer.ChartAreaBitmap().Height());
+  before.Canvas().Draw(0, 0, viewer.ChartAreaBitmap());
+
+  const auto same = [&](const char* step) {
+    shared.Paint();
+    copied.Paint();
+    const SaveOnFailure keep(shared.ChartAreaBitmap(), std::string("shared-x-") + step);
+    EXPECT_TRUE(SameBits(shared.ChartAreaBitmap(), copied.ChartAreaBitmap())) << step;
+  };
+  same("set");
+  // Rows appended to every series, as a followed file appends them.
+  for (std::size_t at = n; at < x.size(); at += 30001) {
+    const std::size_t count = std::min<std::size_t>(30001, x.size() - at);
+    for (TPaintPlotix* chart : {&shared, &copied}) {
+      chart->BeginUpdate();
+      for (int k = 0; k < chart->SeriesCount(); ++k)
+        chart->Series(k).Append(std::span<const double>(x).subspan(at, count),
+                                std::span<const double>(y).subspan(at, count));
+      chart->EndUpdate();
+    }
+  }
+  EXPECT_EQ(&shared.Series(0).Samples().XColumn(), &shared.Series(2).Samples().XColumn());
+  same("appended");
+  for (TPaintPlotix* chart : {&shared, &copied}) chart->DeleteSeries(0);
+  same("deleted");
+  for (TPaintPlotix* chart : {&shared, &copied}) chart->Series(0).Clear();
+  EXPECT_FALSE(shared.Series(1).Samples().SharesX());
+  same("cleared");
+  for (TPaintPlotix* chart : {&shared, &copied}) chart->Series(0).Append(0.5, 0.5);
+  same("refilled");
+
+  viewer.Paint();
+  EXPECT_TRUE(SameBits(viewer.ChartAreaBitmap(), before));
+}
+
 // Rows appended to a shown series paint as a fresh chart paints the same
 // samples, whatever the last paint learnt: with the view held, and with the
 // view moved by the rows' span as a followed file moves it. The columns hold

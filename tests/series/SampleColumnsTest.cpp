@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <span>
 #include <limits>
@@ -343,3 +347,205 @@ TEST(SampleColumns, Extent) {
 }
 
 }  // namespace
+
+// ---- Shared x ----
+
+namespace {
+
+// What a series of its own would hold for the same samples: a copy of x.
+void ExpectSameAsCopied(const TSampleColumns& s, std::span<const double> x,
+                        std::span<const double> y, const char* what) {
+  TSampleColumns copied;
+  copied.Assign(x, y);
+  ASSERT_EQ(s.Count(), x.size()) << what;
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    wrong += std::memcmp(&x[i], s.XColumn().At(i), sizeof(double)) != 0 ||
+             std::memcmp(&y[i], s.YColumn().At(i), sizeof(double)) != 0;
+  EXPECT_EQ(wrong, 0u) << what;
+  EXPECT_EQ(s.SortedX(), copied.SortedX()) << what;
+  EXPECT_TRUE(SameIndex(s, copied)) << what;
+}
+
+}  // namespace
+
+// Series given one x column hold their samples as if each had copied it, and
+// none of them holds x of its own.
+TEST(SharedColumn, SeriesOnOneXHoldTheirSamplesWithoutCopies) {
+  const std::size_t n = TValueColumn::SegmentSize + 1000;
+  const TColumns a = RandomColumns(n, 31), b = RandomColumns(n, 32);
+  TSampleColumns first, second;
+  first.Assign(a.X, a.Y);
+  const TSharedColumn x = first.ShareX();
+  second.Assign(x, b.Y);
+  EXPECT_EQ(&second.XColumn(), &first.XColumn());
+  EXPECT_EQ(x.Holders(), 3);
+  EXPECT_TRUE(first.SharesX() && second.SharesX());
+  ExpectSameAsCopied(first, a.X, a.Y, "first");
+  ExpectSameAsCopied(second, a.X, b.Y, "second");
+  // The x count once among all sharers: each holds its y and index alone.
+  TSampleColumns own;
+  own.Assign(a.X, b.Y);
+  EXPECT_EQ(second.MemoryBytes(), own.MemoryBytes());
+
+  EXPECT_THROW(second.Assign(x, std::span<const double>(b.Y).first(n - 1)), std::invalid_argument);
+  ExpectSameAsCopied(second, a.X, b.Y, "refused");
+  const TSharedColumn copied(std::span<const double>(a.X).first(3));
+  TSampleColumns third;
+  third.Assign(copied, std::vector<double>{1, 2, 3});
+  ExpectSameAsCopied(third, std::span<const double>(a.X).first(3), std::vector<double>{1, 2, 3},
+                     "copied");
+}
+
+// Series that append the same rows one after another, singly or in pieces
+// that end inside blocks and segments, go on sharing one column; the first
+// to append puts the x on it, the others meet them there.
+TEST(SharedColumn, AppendingTheSameXKeepsSharing) {
+  const std::size_t n = 2 * TValueColumn::SegmentSize + 77;
+  const TColumns a = RandomColumns(n, 41), b = RandomColumns(n, 42);
+  const std::size_t start = 100;
+  TSampleColumns first, second;
+  first.Assign(std::span<const double>(a.X).first(start), std::span<const double>(a.Y).first(start));
+  second.Assign(first.ShareX(), std::span<const double>(b.Y).first(start));
+  std::size_t at = start, piece = 1;
+  while (at < n) {
+    const std::size_t count = std::min(n - at, piece);
+    const auto x = std::span<const double>(a.X).subspan(at, count);
+    // Either may lead.
+    TSampleColumns& lead = piece % 2 ? first : second;
+    TSampleColumns& follow = piece % 2 ? second : first;
+    const std::vector<double>& leadY = piece % 2 ? a.Y : b.Y;
+    const std::vector<double>& followY = piece % 2 ? b.Y : a.Y;
+    if (count == 1) {
+      lead.Append(x[0], leadY[at]);
+      follow.Append(x[0], followY[at]);
+    } else {
+      lead.Append(x, std::span<const double>(leadY).subspan(at, count));
+      follow.Append(x, std::span<const double>(followY).subspan(at, count));
+    }
+    at += count;
+    piece = piece * 3 + 1;
+  }
+  EXPECT_EQ(&first.XColumn(), &second.XColumn());
+  EXPECT_EQ(first.XColumn().Size(), n);
+  ExpectSameAsCopied(first, a.X, a.Y, "first");
+  ExpectSameAsCopied(second, a.X, b.Y, "second");
+}
+
+// A series appended other x than its sharers parts from them; whoever is
+// left keeps its samples, and what a series alone on a column holds beyond
+// its samples goes.
+TEST(SharedColumn, OtherXPartsTheSeriesAndLeavesTheOthersIntact) {
+  const std::vector<double> x{1, 2, 3, 4}, y{5, 6, 7, 8}, z{9, 10, 11, 12};
+  const auto first = std::span<const double>(x).first(2);
+  struct TCase {
+    const char* Name;
+    std::function<void(TSampleColumns& leader, TSampleColumns& other)> Part;
+    std::vector<double> OtherX, OtherY;
+    // Whether they share still: a series that goes on from the column's end
+    // leads.
+    bool Shared = false;
+  };
+  const std::vector<double> partX{1, 2, 3.5}, partY{9, 10, 20};
+  const TCase cases[] = {
+      {"other x after the leader's",
+       [&](TSampleColumns& leader, TSampleColumns& other) {
+         leader.Append(std::span(x).subspan(2), std::span(y).subspan(2));
+         other.Append(3.5, 20);
+       },
+       partX, partY},
+      {"more x than the leader's",
+       [&](TSampleColumns& leader, TSampleColumns& other) {
+         leader.Append(3, 7);
+         other.Append(std::vector<double>{3, 4}, std::vector<double>{11, 12});
+         other.Append(NaN, 1);
+       },
+       {1, 2, 3, 4, NaN}, {9, 10, 11, 12, 1}, true},
+      {"cleared", [](TSampleColumns&, TSampleColumns& other) { other.Clear(); }, {}, {}},
+      {"replaced",
+       [&](TSampleColumns&, TSampleColumns& other) { other.Assign(partX, partY); },
+       partX, partY},
+      {"moved away",
+       [](TSampleColumns&, TSampleColumns& other) { TSampleColumns gone(std::move(other)); },
+       {}, {}},
+  };
+  for (const TCase& c : cases) {
+    TSampleColumns leader, other;
+    leader.Assign(first, std::span(y).first(2));
+    other.Assign(leader.ShareX(), std::span(z).first(2));
+    c.Part(leader, other);
+    EXPECT_EQ(other.SharesX(), c.Shared) << c.Name;
+    EXPECT_EQ(leader.SharesX(), c.Shared) << c.Name;
+    ExpectSameAsCopied(other, c.OtherX, c.OtherY, c.Name);
+    const std::size_t held = leader.Count();
+    ExpectSameAsCopied(leader, std::span(x).first(held), std::span(y).first(held), c.Name);
+    // The leader, alone now, appends other x over what the other put there.
+    leader.Append(100, 1);
+    ExpectSameAsCopied(leader, [&] {
+      std::vector<double> v(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(held));
+      v.push_back(100);
+      return v;
+    }(), [&] {
+      std::vector<double> v(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(held));
+      v.push_back(1);
+      return v;
+    }(), c.Name);
+    EXPECT_FALSE(leader.SharesX()) << c.Name;
+    ExpectSameAsCopied(other, c.OtherX, c.OtherY, c.Name);
+  }
+}
+
+// A refused append changes nothing of any sharer, nor what the column holds
+// for the others.
+TEST(SharedColumn, RefusedAppendsChangeNothing) {
+  const std::vector<double> x{1, 2, 3}, y{4, 5, 6}, two{7, 8};
+  TSampleColumns leader, other;
+  leader.Assign(x, y);
+  other.Assign(leader.ShareX(), y);
+  leader.Append(4, 7);
+  EXPECT_THROW(other.Append(std::vector<double>{4, 5}, std::vector<double>{1}),
+               std::invalid_argument);
+  const std::span<const double> huge(two.data(), std::size_t{1} << 62);
+  EXPECT_THROW(other.Assign(huge, huge), std::bad_alloc);
+  EXPECT_TRUE(other.SharesX());
+  ExpectSameAsCopied(other, x, y, "other");
+  ExpectSameAsCopied(leader, std::vector<double>{1, 2, 3, 4}, std::vector<double>{4, 5, 6, 7},
+                     "leader");
+  other.Append(4, 0);
+  EXPECT_TRUE(other.SharesX());
+  EXPECT_EQ(other.XColumn().Size(), 4u);
+}
+
+// ---- Memory that goes back ----
+
+namespace {
+
+std::size_t ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long size = 0, resident = 0;
+  const int read = std::fscanf(f, "%lu %lu", &size, &resident);
+  std::fclose(f);
+  return read == 2 ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+}  // namespace
+
+// Columns built one sample at a time give their memory back to the system
+// when they go, instead of leaving it resident for the heap's next comer.
+TEST(ValueColumn, FreedColumnsLeaveNothingResident) {
+  const std::size_t n = 10'000'000;
+  const std::size_t columnBytes = 2 * n * sizeof(double);
+  const std::size_t before = ResidentBytes();
+  if (before == 0) GTEST_SKIP() << "no /proc/self/statm";
+  std::size_t built = 0;
+  {
+    TSampleColumns s;
+    for (std::size_t i = 0; i < n; ++i) s.Append(static_cast<double>(i), static_cast<double>(i % 7));
+    built = ResidentBytes();
+    ASSERT_GE(built, before + columnBytes * 9 / 10);
+  }
+  const std::size_t after = ResidentBytes();
+  EXPECT_GE(built - std::min(built, after), columnBytes * 9 / 10)
+      << "resident: " << before << " before, " << built << " built, " << after << " after";
+}
