@@ -425,6 +425,10 @@ void TSampleColumns::Extend() {
   }
 }
 
+void TSampleColumns::AppendShared(double x, double y) {
+  Append(std::span<const double>(&x, 1), std::span<const double>(&y, 1));
+}
+
 void TSampleColumns::Clear() {
   FGeneration = NewGeneration();
   FSharedX.reset();

@@ -94,7 +94,7 @@ class TSampleColumns {
   void Append(double x, double y) {
     // A shared x column may hold this x already, or other x.
     if (FSharedX) {
-      Append(std::span<const double>(&x, 1), std::span<const double>(&y, 1));
+      AppendShared(x, y);
       return;
     }
     const std::size_t count = Count();
@@ -221,6 +221,9 @@ class TSampleColumns {
   // x column of its own, a copy of this series' x.
   void PartX();
   void ReserveYAndIndex(std::size_t count);
+  // One sample onto a shared x column, out of line: taking the addresses of
+  // Append's arguments would keep them in memory on the common path.
+  void AppendShared(double x, double y);
   // Makes the samples just written after the last part of the columns; the
   // index follows at the next Extend. `heldX` when x was in its column before.
   void Commit(std::span<const double> x, bool heldX);
