@@ -3,6 +3,7 @@
 // and more columns than the legend has rows for.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTest>
 #include <cmath>
@@ -87,7 +88,8 @@ std::vector<TScene> Scenes() {
 }
 
 TEST(RecordingPictures, EveryViewPaintsAsKept) {
-  const fs::path dir = fs::temp_directory_path() / "time-diagram-recording-pictures";
+  const fs::path dir =
+      fs::temp_directory_path() / ("time-diagram-recording-pictures-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   for (const TScene& scene : Scenes()) {
