@@ -365,6 +365,34 @@ TEST(RecordingReader, RefusesLongTextsFromTheirFirstPiece) {
   }
 }
 
+// Rows of several MiB (quoted cells of many lines, each line and cell within
+// its limit) are read whole wherever the pieces of the text fall: at the
+// start, across a piece's end, and as a piece's only row.
+TEST(RecordingReader, ReadsRowsOfSeveralMiBAcrossPieces) {
+  constexpr int kNotes = 12;
+  std::string header = "t,v", shortNotes, longNotes;
+  for (int n = 0; n < kNotes; ++n) {
+    header += ",note" + std::to_string(n);
+    shortNotes += ",a";
+    longNotes += ",\"" + std::string(300 << 10, 'x') + "\n" + std::string(300 << 10, 'y') + "\"";
+  }
+  for (const std::size_t before : {std::size_t{1}, std::size_t{200000}, std::size_t{330000}}) {
+    std::string text = header + "\n";
+    for (std::size_t i = 0; i < before; ++i) text += std::to_string(i) + ",1" + shortNotes + "\n";
+    text += std::to_string(before) + ",2" + longNotes + "\n";
+    for (std::size_t i = before + 1; i < before + 1000; ++i) text += std::to_string(i) + ",3" + shortNotes + "\n";
+    for (const unsigned threads : {1u, 0u}) {
+      TReadOptions options;
+      options.Threads = threads;
+      const TRecording r = ReadRecordingText(text, "long-rows.csv", options);
+      ASSERT_EQ(r.Time.size(), before + 1000) << before;
+      EXPECT_EQ(r.Time[before], static_cast<double>(before));
+      EXPECT_EQ(r.Values[0][before], 2.0);
+      EXPECT_EQ(r.Time.back(), static_cast<double>(before + 999));
+    }
+  }
+}
+
 TEST(RecordingReader, ReportsProgressAndCancels) {
   std::string text = "t,v\n";
   for (int i = 0; i < 300000; ++i) text += std::to_string(i) + ",1.25\n";
