@@ -70,7 +70,7 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
       const std::size_t stop = std::min(rows, i + ProgressSamples);
       std::size_t at = i;
       values.ForEachRun(i, stop, [&](const double* y, std::size_t n) {
-        const double* const x = recording.Time.Values().At(at);
+        const double* const x = recording.Time.Column().At(at);
         at += n;
         for (std::size_t run = 0; run < n;) {
           while (run < n && IsMissingSample(y[run])) ++run;

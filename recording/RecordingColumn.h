@@ -76,7 +76,7 @@ class TRecordingColumn {
       from = stop;
     }
   }
-  const TValueColumn& Values() const { return FColumn; }
+  const TValueColumn& Column() const { return FColumn; }
   // The values, leaving the column empty.
   TValueColumn Take() { return std::exchange(FColumn, TValueColumn()); }
 

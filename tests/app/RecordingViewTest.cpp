@@ -34,7 +34,7 @@ TEST(PrepareRecording, SeriesTakeTheColumnsReadAndLeaveOutEmptyCells) {
   options.Threads = 1;
   TRecording recording = ReadRecordingText(text, "r.csv", options);
   ASSERT_EQ(recording.Time.size(), rows);
-  const double* const fullValues = recording.Values[0].Values().At(0);
+  const double* const fullValues = recording.Values[0].Column().At(0);
   const TRecording copy = ReadRecordingText(text, "r.csv", options);
 
   const TPreparedRecording prepared = PrepareRecording(std::move(recording));
