@@ -32,9 +32,8 @@ void Gather(TAppendedRows& to, TAppendedRows& from) {
     std::swap(to, from);
     return;
   }
-  to.Time.insert(to.Time.end(), from.Time.begin(), from.Time.end());
-  for (std::size_t c = 0; c < to.Values.size() && c < from.Values.size(); ++c)
-    to.Values[c].insert(to.Values[c].end(), from.Values[c].begin(), from.Values[c].end());
+  to.Time.Append(from.Time);
+  for (std::size_t c = 0; c < to.Values.size() && c < from.Values.size(); ++c) to.Values[c].Append(from.Values[c]);
 }
 
 }  // namespace
@@ -221,7 +220,7 @@ void TRecordingFollower::Show(TAppendedRows& rows) {
   FChart.BeginUpdate();
   std::vector<double> xs, ys;
   for (std::size_t c = 0; c < FSeries.size() && c < rows.Values.size(); ++c) {
-    const std::vector<double>& values = rows.Values[c];
+    const TRecordingColumn& values = rows.Values[c];
     xs.clear();
     ys.clear();
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -53,42 +53,45 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
   };
   std::vector<std::size_t> missing(columns);
   for (std::size_t c = 0; c < columns; ++c)
-    missing[c] = static_cast<std::size_t>(
-        std::count_if(recording.Values[c].begin(), recording.Values[c].end(), IsMissingSample));
-  // The columns that leave no sample out share one time column; the others
-  // take the times of their samples.
-  const auto full = static_cast<std::size_t>(std::count(missing.begin(), missing.end(), 0));
-  TSharedColumn shared;
-  if (full > 0) shared = TSharedColumn(recording.Time);
-  if (full == columns) std::vector<double>().swap(recording.Time);
-  const std::span<const double> time = recording.Time;
+    recording.Values[c].ForEachRun(0, rows, [&](const double* p, std::size_t n) {
+      missing[c] += static_cast<std::size_t>(std::count_if(p, p + n, IsMissingSample));
+    });
+  // The columns that leave out a sample take the times of their samples
+  // first; then the time column goes, without a copy, to the others to
+  // share, and their values go into their series as they are.
+  std::vector<TSampleColumns> samples(columns);
   for (std::size_t c = 0; c < columns; ++c) {
-    std::vector<double>& values = recording.Values[c];
-    TSampleColumns samples;
-    if (missing[c] == 0) {
-      samples.Assign(shared, values);
-      step(rows);
-    } else {
-      samples.Reserve(rows - missing[c]);
-    }
-    // Runs of samples between missing ones, a part at a time.
-    for (std::size_t i = 0; missing[c] > 0 && i < rows;) {
+    if (missing[c] == 0) continue;
+    const TRecordingColumn& values = recording.Values[c];
+    samples[c].Reserve(rows - missing[c]);
+    // Runs of samples between missing ones, a part at a time; the two
+    // columns lie in memory alike, so a run of one is a run of the other.
+    for (std::size_t i = 0; i < rows;) {
       const std::size_t stop = std::min(rows, i + ProgressSamples);
-      std::size_t run = i;
-      while (run < stop) {
-        while (run < stop && IsMissingSample(values[run])) ++run;
-        std::size_t end = run;
-        while (end < stop && !IsMissingSample(values[end])) ++end;
-        if (end > run)
-          samples.Append(time.subspan(run, end - run),
-                         std::span<const double>(values).subspan(run, end - run));
-        run = end;
-      }
+      std::size_t at = i;
+      values.ForEachRun(i, stop, [&](const double* y, std::size_t n) {
+        const double* const x = recording.Time.Column().At(at);
+        at += n;
+        for (std::size_t run = 0; run < n;) {
+          while (run < n && IsMissingSample(y[run])) ++run;
+          std::size_t end = run;
+          while (end < n && !IsMissingSample(y[end])) ++end;
+          if (end > run) samples[c].Append(std::span(x + run, end - run), std::span(y + run, end - run));
+          run = end;
+        }
+      });
       step(stop - i);
       i = stop;
     }
-    std::vector<double>().swap(values);
-    prepared.Series.push_back({std::move(recording.Names[c]), std::move(samples)});
+    recording.Values[c] = {};
+  }
+  const TSharedColumn shared(recording.Time.Take());
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (missing[c] == 0) {
+      samples[c].Assign(shared, recording.Values[c].Take());
+      step(rows);
+    }
+    prepared.Series.push_back({std::move(recording.Names[c]), std::move(samples[c])});
   }
   return prepared;
 }

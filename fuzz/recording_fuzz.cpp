@@ -84,8 +84,18 @@ std::optional<TOutcome> Read(std::string_view text, const TReadOptions& options)
   }
 }
 
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+bool SameBits(const TRecordingColumn& a, const TRecordingColumn& b) {
+  if (a.size() != b.size()) return false;
+  bool same = true;
+  std::size_t at = 0;
+  a.ForEachRun(0, a.size(), [&](const double* p, std::size_t n) {
+    b.ForEachRun(at, at + n, [&](const double* q, std::size_t m) {
+      same = same && std::memcmp(p, q, m * sizeof(double)) == 0;
+      p += m;
+    });
+    at += n;
+  });
+  return same;
 }
 
 bool Same(const TOutcome& a, const TOutcome& b) {

@@ -39,7 +39,7 @@ const char* PastUnended(const TRecordingContinuation& at, std::string_view text,
 }  // namespace
 
 TFollowed ReadAppendedRows(TRecordingContinuation& at, TAppendedRows& rows, std::size_t most) {
-  rows.Time.clear();
+  rows.Time = {};
   rows.Values.clear();
   if (!at.Unfollowable.empty()) throw ERecordingError(at.Unfollowable);
   // Room for the longest line and its line end, so that a line the reader
@@ -104,7 +104,7 @@ TFollowed ReadAppendedRows(TRecordingContinuation& at, TAppendedRows& rows, std:
   if (at.DroppedLastColumn) {
     // A value in the column the first read dropped for holding none: what is
     // shown no longer matches the file.
-    std::vector<double>& last = columns.Values.back();
+    const TRecordingColumn& last = columns.Values.back();
     if (!std::all_of(last.begin(), last.end(), [](double v) { return std::isnan(v); })) return TFollowed::ReadAnew;
     columns.Values.pop_back();
   }

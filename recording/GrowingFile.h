@@ -42,8 +42,8 @@ struct TRecordingContinuation {
 // column per value column of the recording (NaN for a gap, MissingSample for
 // a sample the column does not have).
 struct TAppendedRows {
-  std::vector<double> Time;
-  std::vector<std::vector<double>> Values;
+  TRecordingColumn Time;
+  std::vector<TRecordingColumn> Values;
 };
 
 enum class TFollowed {

@@ -52,7 +52,7 @@ class TRecordingReader {
   TRecording Read();
 
  private:
-  void Fill();
+  void Fill(std::size_t upTo);
   void ReportProgress() {
     if (FOptions.Progress && !FOptions.Progress(FSource.Fraction())) throw ERecordingCancelled();
   }
@@ -95,11 +95,14 @@ class TRecordingReader {
   std::optional<TClock::time_point> FLastJoined;
 };
 
-// Tops the buffer up from the source, a MiB at a time, so that a cancel is
-// seen while reading too.
-void TRecordingReader::Fill() {
-  while (FHave < FCapacity && !FEndOfText) {
-    const std::size_t got = FSource.Read(FBuffer.get() + FHave, std::min(FCapacity - FHave, kProgressBytes));
+// Tops the buffer up from the source to `upTo` bytes (at most its capacity),
+// a MiB at a time, so that a cancel is seen while reading too. A piece is
+// read into the front of the buffer; the rest is there for a row that runs
+// past it, and costs no memory until one does.
+void TRecordingReader::Fill(std::size_t upTo) {
+  upTo = std::min(upTo, FCapacity);
+  while (FHave < upTo && !FEndOfText) {
+    const std::size_t got = FSource.Read(FBuffer.get() + FHave, std::min(upTo - FHave, kProgressBytes));
     FEndOfText = got == 0;
     FHave += got;
     ReportProgress();
@@ -172,7 +175,9 @@ void TRecordingReader::ReadParts(const std::vector<TPart>& parts) {
   const std::size_t n = parts.size();
   std::vector<std::unique_ptr<TRowReader>> readers(n);
   // The parts' columns are kept from piece to piece: fresh ones would cost a
-  // page fault and a cleared page every 4 KiB of every piece.
+  // page fault and a cleared page every 4 KiB of every piece. Room for a
+  // whole segment at least puts them in memory of their own, which goes back
+  // to the system with them rather than staying in the heap.
   std::vector<std::unique_ptr<TColumns>>& columns = FPartColumns;
   if (columns.size() < n) columns.resize(n);
   std::vector<std::exception_ptr> failures(n);
@@ -180,7 +185,8 @@ void TRecordingReader::ReadParts(const std::vector<TPart>& parts) {
     readers[k] = std::make_unique<TRowReader>(FShape, parts[k].Begin, parts[k].End);
     readers[k]->FRefuseQuotes = true;
     if (!columns[k])
-      columns[k] = std::make_unique<TColumns>(FShape.Names.size(), ExpectedRows(parts[k].End - parts[k].Begin));
+      columns[k] = std::make_unique<TColumns>(
+          FShape.Names.size(), std::max(ExpectedRows(parts[k].End - parts[k].Begin), TValueColumn::SegmentSize));
     columns[k]->Truncate(0);
   }
   const auto progress = [this] { ReportProgress(); };
@@ -250,15 +256,20 @@ TRecording TRecordingReader::Read() {
   if (size) FCapacity = std::min<std::uint64_t>(FCapacity, *size + 4096);
   FBuffer.reset(new char[FCapacity]);
   AdviseLargePages(FBuffer.get(), FCapacity);
-  Fill();
+  Fill(kPieceBytes);
   const char* position;
   std::int64_t line;
-  try {
-    // The first rows a piece cuts off are cut off for the shape too: a first
-    // row longer than a piece is refused as too long.
-    FShape = FindRecordingShape(FBuffer.get(), FBuffer.get() + FHave, FEndOfText, FOptions, &position, &line);
-  } catch (const TNeedMoreText&) {
-    throw TRefusal{0, 0, "expected a header and first rows of at most 16 MiB, found longer ones"};
+  // The first rows a piece cuts off are cut off for the shape too: a first
+  // row longer than a piece is refused as too long.
+  for (;;) {
+    try {
+      FShape = FindRecordingShape(FBuffer.get(), FBuffer.get() + FHave, FEndOfText, FOptions, &position, &line);
+      break;
+    } catch (const TNeedMoreText&) {
+      if (FEndOfText || FHave == FCapacity)
+        throw TRefusal{0, 0, "expected a header and first rows of at most 16 MiB, found longer ones"};
+      Fill(FCapacity);
+    }
   }
   FRows = std::make_unique<TRowReader>(FShape, position, position);
   FRows->FLine = line;
@@ -285,6 +296,8 @@ TRecording TRecordingReader::Read() {
     ReadPiece(begin, soft ? soft : have, false);
     if (first && !size) ReserveByFirstPiece();
     const std::size_t taken = FRows->FP - FBuffer.get();
+    // A piece that ended no row fills the whole buffer, for the long row.
+    const std::size_t next = taken == 0 ? FCapacity : kPieceBytes;
     if (taken == 0 && FHave == FCapacity) {
       if (FCapacity == kPieceBytes + kMaxRowBytes)
         TCellReader::Fail(FRows->FLine, 1, "expected a row of at most 8 MiB, found a longer one");
@@ -299,7 +312,7 @@ TRecording TRecordingReader::Read() {
       FTaken += taken;
     }
     position = FBuffer.get();
-    Fill();
+    Fill(next);
   }
   FBuffer.reset();
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "recording/RecordingColumn.h"
 #include "recording/TimeForm.h"
 
 namespace plotix {
@@ -51,10 +52,10 @@ struct TRecording {
   // since 1899-12-30 00:00, the time of day as the fraction; instants, times
   // written with an offset or Z, in UTC or in local time as asked, others as
   // written), else the plain numbers.
-  std::vector<double> Time;
+  TRecordingColumn Time;
   // One per value column, as long as Time; NaN for a gap, MissingSample for
   // a sample the column does not have.
-  std::vector<std::vector<double>> Values;
+  std::vector<TRecordingColumn> Values;
   bool DateTime = false;
 
   // What the reader found, for --info and the window's notices.

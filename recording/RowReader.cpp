@@ -19,14 +19,14 @@ void TRowReader::ReadRow(TColumns& out) {
     if (!more) {
       if (!MayEndAfter(c - 1)) CellsMissing(rowLine, c, columns);
       for (; c <= columns; ++c)
-        if (FShape.Kinds[c - 1] == TRecordingShape::kValue) out.Values[value++].push_back(FShape.Empty);
+        if (FShape.Kinds[c - 1] == TRecordingShape::kValue) out.Values[value++].Push(FShape.Empty);
       break;
     }
     switch (FShape.Kinds[c - 1]) {
       case TRecordingShape::kValue: {
         double v;
         more = ReadValue(v, cell, c, columns);
-        out.Values[value++].push_back(v);
+        out.Values[value++].Push(v);
         break;
       }
       case TRecordingShape::kTime:
@@ -47,7 +47,7 @@ void TRowReader::ReadRow(TColumns& out) {
         break;
     }
   }
-  out.Time.push_back(time);
+  out.Time.Push(time);
   // A delimiter at the end of a row leaves an empty cell, which is no column.
   while (more) {
     more = ReadCell(cell, columns + 1);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/DateTime.h"
-#include "platform/LargePages.h"
 #include "recording/CellReader.h"
+#include "recording/RecordingColumn.h"
 #include "recording/RecordingShape.h"
 #include "recording/TimeForm.h"
 
@@ -22,35 +22,25 @@ namespace plotix {
 // Progress is reported about this often, in bytes of text.
 inline constexpr std::size_t kProgressBytes = std::size_t{1} << 20;
 
-// Columns of millions of rows fault in 2 MiB at a time.
-inline void AdviseColumn(const std::vector<double>& column) {
-  AdviseLargePages(column.data(), column.capacity() * sizeof(double));
-}
-
-
 struct TColumns {
-  std::vector<double> Time;
-  std::vector<std::vector<double>> Values;
+  TRecordingColumn Time;
+  std::vector<TRecordingColumn> Values;
 
   TColumns(std::size_t values, std::size_t rows) : Values(values) { Reserve(rows); }
+  // Room that is never written costs no memory: a guess too large is cheap.
   void Reserve(std::size_t rows) {
-    Time.reserve(rows);
-    AdviseColumn(Time);
-    for (auto& v : Values) {
-      v.reserve(rows);
-      AdviseColumn(v);
-    }
+    Time.Reserve(rows);
+    for (auto& v : Values) v.Reserve(rows);
   }
   // Drops the rows from `rows` on, and the cells of a row read in part.
   void Truncate(std::size_t rows) {
-    Time.resize(std::min(Time.size(), rows));
-    for (auto& v : Values) v.resize(std::min(v.size(), rows));
+    Time.Truncate(rows);
+    for (auto& v : Values) v.Truncate(rows);
   }
   // Copies the rows of `part` to the end and empties it, keeping its room.
   void Append(TColumns& part) {
-    Time.insert(Time.end(), part.Time.begin(), part.Time.end());
-    for (std::size_t c = 0; c < Values.size(); ++c)
-      Values[c].insert(Values[c].end(), part.Values[c].begin(), part.Values[c].end());
+    Time.Append(part.Time);
+    for (std::size_t c = 0; c < Values.size(); ++c) Values[c].Append(part.Values[c]);
     part.Truncate(0);
   }
 };

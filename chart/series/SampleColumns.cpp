@@ -224,6 +224,25 @@ void TSampleColumns::Assign(std::span<const double> x, std::span<const double> y
   }
 }
 
+void TSampleColumns::Assign(const TSharedColumn& x, TValueColumn&& y) {
+  Check(x.Size(), y.Size());
+  ReserveIndex(y.Size());
+  std::shared_ptr<TValueColumn> column = x.FColumn;
+  Clear();
+  if (!column) return;
+  FSharedX = std::move(column);
+  FXColumn = FSharedX.get();
+  FY = std::move(y);
+  FOwnX = TValueColumn();
+  // The index has its room: nothing below allocates.
+  for (std::size_t i = 0; i < Count();) {
+    const std::size_t n = std::min(Count() - i, TValueColumn::SegmentSize - i % TValueColumn::SegmentSize);
+    NoteX({FXColumn->At(i), n});
+    i += n;
+  }
+  Extend();
+}
+
 void TSampleColumns::Assign(const TSharedColumn& x, std::span<const double> y) {
   Check(x.Size(), y.size());
   ReserveYAndIndex(y.size());
@@ -296,6 +315,10 @@ void TSampleColumns::ReserveYAndIndex(std::size_t count) {
   if (count > static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(double))
     throw std::bad_alloc();
   FY.Reserve(count);
+  ReserveIndex(count);
+}
+
+void TSampleColumns::ReserveIndex(std::size_t count) {
   std::size_t k = 0;
   for (std::size_t blocks = count / BlockSize; blocks > 0; blocks /= 2, ++k) {
     TLevel& level = k < FLevels.size() ? FLevels[k] : FLevels.emplace_back();

@@ -125,6 +125,9 @@ class TSampleColumns {
   // it: the series copies no x. Lengths that differ throw
   // std::invalid_argument; either error changes nothing.
   void Assign(const TSharedColumn& x, std::span<const double> y);
+  // The same, taking the y values as they are: only the index is built.
+  // Either error leaves y as it was.
+  void Assign(const TSharedColumn& x, TValueColumn&& y);
   // This series' x as a column to share with others (Assign), without
   // copying it; the series goes on holding it.
   TSharedColumn ShareX();
@@ -221,6 +224,7 @@ class TSampleColumns {
   // x column of its own, a copy of this series' x.
   void PartX();
   void ReserveYAndIndex(std::size_t count);
+  void ReserveIndex(std::size_t count);
   // One sample onto a shared x column, out of line: taking the addresses of
   // Append's arguments would keep them in memory on the common path.
   void AppendShared(double x, double y);

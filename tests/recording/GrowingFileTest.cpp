@@ -18,7 +18,9 @@ using namespace plotix;
 
 namespace {
 
-bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+// Columns read (or the vectors a case expects), compared as vectors of doubles.
+template <class A, class B = std::vector<double>>
+bool SameValues(const A& a, const B& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
@@ -54,9 +56,8 @@ class GrowingFile : public ::testing::Test {
     const TFollowed found = ReadAppendedRows(at, rows);
     if (found != TFollowed::Rows) return found;
     EXPECT_EQ(rows.Values.size(), shown.Values.size());
-    shown.Time.insert(shown.Time.end(), rows.Time.begin(), rows.Time.end());
-    for (std::size_t c = 0; c < rows.Values.size(); ++c)
-      shown.Values[c].insert(shown.Values[c].end(), rows.Values[c].begin(), rows.Values[c].end());
+    shown.Time.Append(rows.Time);
+    for (std::size_t c = 0; c < rows.Values.size(); ++c) shown.Values[c].Append(rows.Values[c]);
     return found;
   }
   static std::string Refusal(TRecordingContinuation& at) {

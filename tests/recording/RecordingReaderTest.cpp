@@ -32,7 +32,9 @@ double Day(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, std::int64_t 
   return EncodeDate(y, mo, d) + static_cast<double>(((h * 60 + mi) * 60 + s) * std::int64_t{1000000} + us) / 86400e6;
 }
 
-bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+// Columns read (or the vectors a case expects), compared as vectors of doubles.
+template <class A, class B = std::vector<double>>
+bool SameValues(const A& a, const B& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
@@ -183,7 +185,8 @@ TEST(RecordingReader, RefusesBadTextWithThePlaceAndWhatWasExpected) {
 }
 
 // Values equal, NaN to NaN, and a missing sample only to a missing one.
-bool SameSamples(const std::vector<double>& a, const std::vector<double>& b) {
+template <class A, class B = std::vector<double>>
+bool SameSamples(const A& a, const B& b) {
   if (!SameValues(a, b)) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (IsMissingSample(a[i]) != IsMissingSample(b[i])) return false;
@@ -336,9 +339,9 @@ TEST(RecordingReader, ShowsInstantsInTheLocalZone) {
   EXPECT_TRUE(summer.Instants && summer.LocalTime);
   EXPECT_TRUE(SameValues(summer.Time, {Day(2024, 7, 1, 14), Day(2024, 12, 1, 12)}));
   EXPECT_TRUE(utc.Instants && !utc.LocalTime);
-  EXPECT_EQ(utc.Time, std::vector<double>{Day(2024, 7, 1, 12)});
+  EXPECT_TRUE(SameValues(utc.Time, {Day(2024, 7, 1, 12)}));
   EXPECT_FALSE(written.Instants || written.LocalTime);
-  EXPECT_EQ(written.Time, std::vector<double>{Day(2024, 7, 1, 12)});
+  EXPECT_TRUE(SameValues(written.Time, {Day(2024, 7, 1, 12)}));
 }
 
 // A line without an end, or binary bytes, are refused from the first piece
@@ -359,6 +362,34 @@ TEST(RecordingReader, RefusesLongTextsFromTheirFirstPiece) {
     };
     ExpectRefused([&] { ReadRecordingText(c.Text, "big.csv", options); }, c.Message);
     EXPECT_LT(read, 0.5);
+  }
+}
+
+// Rows of several MiB (quoted cells of many lines, each line and cell within
+// its limit) are read whole wherever the pieces of the text fall: at the
+// start, across a piece's end, and as a piece's only row.
+TEST(RecordingReader, ReadsRowsOfSeveralMiBAcrossPieces) {
+  constexpr int kNotes = 12;
+  std::string header = "t,v", shortNotes, longNotes;
+  for (int n = 0; n < kNotes; ++n) {
+    header += ",note" + std::to_string(n);
+    shortNotes += ",a";
+    longNotes += ",\"" + std::string(300 << 10, 'x') + "\n" + std::string(300 << 10, 'y') + "\"";
+  }
+  for (const std::size_t before : {std::size_t{1}, std::size_t{200000}, std::size_t{330000}}) {
+    std::string text = header + "\n";
+    for (std::size_t i = 0; i < before; ++i) text += std::to_string(i) + ",1" + shortNotes + "\n";
+    text += std::to_string(before) + ",2" + longNotes + "\n";
+    for (std::size_t i = before + 1; i < before + 1000; ++i) text += std::to_string(i) + ",3" + shortNotes + "\n";
+    for (const unsigned threads : {1u, 0u}) {
+      TReadOptions options;
+      options.Threads = threads;
+      const TRecording r = ReadRecordingText(text, "long-rows.csv", options);
+      ASSERT_EQ(r.Time.size(), before + 1000) << before;
+      EXPECT_EQ(r.Time[before], static_cast<double>(before));
+      EXPECT_EQ(r.Values[0][before], 2.0);
+      EXPECT_EQ(r.Time.back(), static_cast<double>(before + 999));
+    }
   }
 }
 
@@ -533,8 +564,9 @@ TEST_F(RecordingFile, ReadsAFileFromDisk) {
   const std::string path = Write("data.csv", "time;a\n2024-03-15T00:00:00.5;1,5\n");
   const TRecording r = ReadRecording(path);
   EXPECT_EQ(r.Names, std::vector<std::string>{"a"});
-  EXPECT_EQ(r.Time, std::vector<double>{Day(2024, 3, 15, 0, 0, 0, 500000)});
-  EXPECT_EQ(r.Values, std::vector<std::vector<double>>{{1.5}});
+  EXPECT_TRUE(SameValues(r.Time, {Day(2024, 3, 15, 0, 0, 0, 500000)}));
+  ASSERT_EQ(r.Values.size(), 1u);
+  EXPECT_TRUE(SameValues(r.Values[0], {1.5}));
   EXPECT_THROW(ReadRecording(Write("empty.csv", "")), ERecordingError);
 }
 

@@ -397,6 +397,37 @@ TEST(SharedColumn, SeriesOnOneXHoldTheirSamplesWithoutCopies) {
                      "copied");
 }
 
+// A y column taken as it is holds the samples and index of a copied one, at
+// the very same addresses, and the series goes on growing as any other; a
+// refused one stays with its owner.
+TEST(SharedColumn, TakesAYColumnWithoutCopyingIt) {
+  for (const std::size_t n : {std::size_t{0}, std::size_t{31}, 3 * TValueColumn::SegmentSize + 777}) {
+    const TColumns a = RandomColumns(n + 10, 51), b = RandomColumns(n + 10, 52);
+    TSampleColumns first;
+    first.Assign(std::span<const double>(a.X).first(n), std::span<const double>(a.Y).first(n));
+    TValueColumn y;
+    for (std::size_t i = 0; i < n; ++i) y.Push(b.Y[i]);
+    const double* const where = n ? y.At(0) : nullptr;
+
+    TValueColumn longer;
+    longer.Push(1);
+    for (std::size_t i = 0; i < n; ++i) longer.Push(b.Y[i]);
+    TSampleColumns second;
+    second.Assign(std::span<const double>(b.X).first(3), std::span<const double>(b.Y).first(3));
+    EXPECT_THROW(second.Assign(first.ShareX(), std::move(longer)), std::invalid_argument);
+    EXPECT_EQ(longer.Size(), n + 1);
+    EXPECT_EQ(second.Count(), 3u);
+
+    second.Assign(first.ShareX(), std::move(y));
+    if (n) EXPECT_EQ(second.YColumn().At(0), where);
+    EXPECT_EQ(&second.XColumn(), &first.XColumn());
+    ExpectSameAsCopied(second, std::span<const double>(a.X).first(n), std::span<const double>(b.Y).first(n),
+                       "taken");
+    for (std::size_t i = n; i < n + 10; ++i) second.Append(a.X[i], b.Y[i]);
+    ExpectSameAsCopied(second, a.X, b.Y, "grown");
+  }
+}
+
 // Series that append the same rows one after another, singly or in pieces
 // that end inside blocks and segments, go on sharing one column; the first
 // to append puts the x on it, the others meet them there.
