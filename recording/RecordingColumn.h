@@ -55,14 +55,7 @@ class TRecordingColumn {
   // Copies the values of `other` to the end, a segment's run at a time.
   void Append(const TRecordingColumn& other) {
     other.ForEachRun(0, other.size(), [this](const double* p, std::size_t n) {
-      while (n > 0) {
-        std::size_t fits = 0;
-        double* const to = FColumn.Room(n, fits);
-        std::copy_n(p, fits, to);
-        FColumn.Commit(fits);
-        p += fits;
-        n -= fits;
-      }
+      FColumn.Append(std::span<const double>(p, n));
     });
   }
   // Calls f(first, count) for the values [from, to) in runs that lie one

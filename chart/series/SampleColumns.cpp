@@ -118,24 +118,12 @@ void ForRuns(const TValueColumn& column, std::size_t from, std::size_t to, Run r
   }
 }
 
-// Appends the values [p, p + n) to `column`, which has room for them.
-void Fill(TValueColumn& column, const double* p, std::size_t n) {
-  while (n > 0) {
-    std::size_t fits = 0;
-    double* const to = column.Room(n, fits);
-    std::copy_n(p, fits, to);
-    column.Commit(fits);
-    p += fits;
-    n -= fits;
-  }
-}
-
 }  // namespace
 
 TSharedColumn::TSharedColumn(std::span<const double> values)
     : FColumn(std::make_shared<TValueColumn>()) {
   FColumn->Reserve(values.size());
-  Fill(*FColumn, values.data(), values.size());
+  FColumn->Append(values);
 }
 
 TSharedColumn::TSharedColumn(TValueColumn&& values)
@@ -297,7 +285,7 @@ void TSampleColumns::PartX() {
   TValueColumn own;
   own.Reserve(count);
   ForRuns(*FXColumn, 0, count, [&](const double* p, std::size_t n) {
-    Fill(own, p, n);
+    own.Append(std::span<const double>(p, n));
     return true;
   });
   FOwnX = std::move(own);

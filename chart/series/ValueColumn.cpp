@@ -107,6 +107,19 @@ void TValueColumn::Resize(std::size_t count) {
   FLimit = segment + std::min(SegmentSize, FCapacity);
 }
 
+void TValueColumn::Append(std::span<const double> values) {
+  const double* p = values.data();
+  std::size_t n = values.size();
+  while (n > 0) {
+    std::size_t fits = 0;
+    double* const to = Room(n, fits);
+    std::copy_n(p, fits, to);
+    Commit(fits);
+    p += fits;
+    n -= fits;
+  }
+}
+
 double* TValueColumn::Room(std::size_t count, std::size_t& fits) {
   if (FEnd == FLimit) NextSegment(count);
   fits = std::min(count, static_cast<std::size_t>(FLimit - FEnd));

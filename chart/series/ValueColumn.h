@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace plotix {
@@ -54,6 +55,10 @@ class TValueColumn {
   // and then commits what it filled.
   double* Room(std::size_t count, std::size_t& fits);
   void Commit(std::size_t count) { Resize(FSize + count); }
+  // Appends the values a segment's room at a time; throws std::bad_alloc
+  // when memory runs out, keeping those appended before (none are lost when
+  // Reserve made room for them first).
+  void Append(std::span<const double> values);
   // Room for `count` values in all; many megabytes of it come in one piece,
   // backed by large pages where the system has them.
   void Reserve(std::size_t count);
