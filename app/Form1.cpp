@@ -396,14 +396,11 @@ void TForm1::ToggleLanes() {
 }
 
 void TForm1::SaveRange(const std::string& path) {
-  const std::optional<double> a = FCursors->At(TMeasureCursors::cuA);
-  const std::optional<double> b = FCursors->At(TMeasureCursors::cuB);
-  const TScaleProps& time = *Plotix1->XScaleProps(Plotix1->ReferenceLayer());
-  const double from = a && b ? std::min(*a, *b) : std::min(time.RangeLow(), time.RangeHigh());
-  const double to = a && b ? std::max(*a, *b) : std::max(time.RangeLow(), time.RangeHigh());
+  const auto [from, to] = MeasuredRange(*Plotix1, FCursors->At(TMeasureCursors::cuA),
+                                        FCursors->At(TMeasureCursors::cuB));
   // The times as the first file wrote them.
   TTimeWriting writing;
-  writing.DateTime = time.LabelType() == ftDateTime;
+  writing.DateTime = Plotix1->XScaleProps(Plotix1->ReferenceLayer())->LabelType() == ftDateTime;
   if (!FView->Empty() && FView->Continuation(0)) writing = TimeWritingOf(FView->Continuation(0)->Shape);
   if (const auto error = SaveRangeCsv(*Plotix1, path, from, to, writing))
     QMessageBox::critical(this, QApplication::applicationDisplayName(),

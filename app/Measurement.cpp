@@ -46,6 +46,13 @@ std::string DurationText(double seconds, double step) {
 
 }  // namespace
 
+std::pair<double, double> MeasuredRange(const TCustomPlotix& chart, std::optional<double> a,
+                                        std::optional<double> b) {
+  if (a && b) return std::minmax(*a, *b);
+  const TScaleProps& time = *chart.XScaleProps(chart.ReferenceLayer());
+  return std::minmax(time.RangeLow(), time.RangeHigh());
+}
+
 TMeasurement Measure(const TCustomPlotix& chart, std::optional<double> a, std::optional<double> b,
                      const std::string& zone) {
   TMeasurement m;
@@ -74,9 +81,7 @@ TMeasurement Measure(const TCustomPlotix& chart, std::optional<double> a, std::o
         m.Times.push_back({"1/(B \u2212 A)", RateText(1 / difference)});
     }
   }
-  // The range measured: A..B, else what the view shows.
-  const double from = range ? std::min(*a, *b) : std::min(time.RangeLow(), time.RangeHigh());
-  const double to = range ? std::max(*a, *b) : std::max(time.RangeLow(), time.RangeHigh());
+  const auto [from, to] = MeasuredRange(chart, a, b);
   const std::string over = range ? "A..B" : "shown";
   m.Table.push_back({"series", "at A", "at B", "B \u2212 A", "min " + over, "max " + over,
                      "mean " + over, "RMS " + over, "count " + over});

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plotix {
@@ -19,6 +20,11 @@ struct TMeasurement {
   std::vector<std::pair<std::string, std::string>> Times;
   std::vector<std::vector<std::string>> Table;
 };
+
+// The time range measured, ordered: A..B while both are placed, else the
+// time the reference layer shows.
+std::pair<double, double> MeasuredRange(const TCustomPlotix& chart, std::optional<double> a,
+                                        std::optional<double> b);
 
 // `a` and `b` are times on the reference layer's axis; `zone` is where the
 // times are shown (TimeZoneNote), told after a date/time.

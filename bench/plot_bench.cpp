@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "PanSteps.h"
 #include "QcpImage.h"
 #include "chart/plot/Plotix.h"
 #include "platform/Bitmap.h"
@@ -73,14 +74,7 @@ void PanStep_window(benchmark::State& state) {
   LoadWindowChart(chart);
   chart.SetMouseAction(maPan);
   chart.SetMouseAffectsLayer(2, true);
-  chart.SendMouseDown(mbLeft, {ssLeft}, 400, 200);
-  chart.SendMouseMove({ssLeft}, 400, 200);
-  int step = 0;
-  for (auto _ : state) {
-    step = step % 100 + 1;
-    chart.SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
-    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
-  }
+  TimePanSteps(state, chart);
 }
 
 // What a frame costs at the least: writing each of its pixels once.

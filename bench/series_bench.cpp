@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "PanSteps.h"
 #include "QcpImage.h"
 #include "chart/plot/Plotix.h"
 #include "platform/Bitmap.h"
@@ -172,20 +173,6 @@ void WalkPaint_qcustomplot(benchmark::State& state) {
   graph->setData(QVector<double>(walk.X.begin(), walk.X.end()),
                  QVector<double>(walk.Y.begin(), walk.Y.end()), true);
   TimePaints(state, qcp);
-}
-
-// One drag, a move (and its paint) per iteration, up to 100 pixels right and
-// 50 down and back.
-void TimePanSteps(benchmark::State& state, TPlotix& chart) {
-  chart.SendMouseDown(mbLeft, {ssLeft}, 400, 200);
-  chart.SendMouseMove({ssLeft}, 400, 200);
-  int step = 0;
-  for (auto _ : state) {
-    step = step % 100 + 1;
-    chart.SendMouseMove({ssLeft}, 400 + step, 200 + step / 2);
-    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
-  }
-  chart.SendMouseUp(mbLeft, {ssLeft}, 400, 200);
 }
 
 // The window's chart panned as the window pans it (layers 1 and 2 from the

@@ -20,6 +20,7 @@
 #include "app/RecordingView.h"
 #include "chart/plot/Plotix.h"
 #include "platform/qt/ControlWidget.h"
+#include "tests/app/ChartPixels.h"
 
 using namespace plotix;
 
@@ -81,19 +82,7 @@ class RecordingFollowerTest : public ::testing::Test {
     while (!done() && std::chrono::steady_clock::now() < giveUp) QTest::qWait(5);
     return done();
   }
-  // Whether the series' colour is drawn within a pixel of the point, on
-  // screen. (A line leaves out its last point: tests look between samples.)
-  bool DrawnAt(int series, double x, double y) {
-    const QImage shown = widget->grab().toImage();
-    int px, py;
-    chart->LayerToPixel(1, x, y, px, py);
-    const TColor c = chart->Series(series).Color();
-    const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (shown.valid(px + dx, py + dy) && shown.pixel(px + dx, py + dy) == want) return true;
-    return false;
-  }
+  bool DrawnAt(int series, double x, double y) { return DrawnNear(*widget, *chart, series, x, y); }
   double XHigh() const { return chart->XScaleProps(1)->RangeHigh(); }
 
   fs::path FDir;

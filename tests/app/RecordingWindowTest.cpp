@@ -32,6 +32,7 @@
 #include "app/Measurement.h"
 #include "platform/DateTime.h"
 #include "tests/TestOutput.h"
+#include "tests/app/ChartPixels.h"
 #include "platform/qt/ControlWidget.h"
 #include "chart/plot/Plotix.h"
 #include "tests/app/MessageBoxes.h"
@@ -341,19 +342,6 @@ TEST_F(RecordingWindow, LanesAndThePictureFromTheMenu) {
   EXPECT_TRUE(boxes.Texts()[0].contains("none of .png")) << boxes.Texts()[0].toStdString();
 }
 
-// Whether the series' colour is on screen within a pixel of a sample.
-bool DrawnNear(TControlWidget& widget, TPlotix& chart, int series, double x, double y) {
-  const QImage shown = widget.grab().toImage();
-  int px, py;
-  chart.LayerToPixel(chart.Series(series).Layer(), x, y, px, py);
-  const TColor c = chart.Series(series).Color();
-  const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (shown.valid(px + dx, py + dy) && shown.pixel(px + dx, py + dy) == want) return true;
-  return false;
-}
-
 // A click on a legend row hides its series, greyed in the legend, and a
 // second click shows it again; neither pans.
 TEST_F(RecordingWindow, ALegendRowShowsAndHidesItsSeries) {
@@ -438,8 +426,7 @@ TEST_F(RecordingWindow, LanesDrawEachSeriesInItsBand) {
       EXPECT_GE(high, s.Y(i));
     }
     const TRect band = chart.LaneBand(lane);
-    const TColor c = s.Color();
-    const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    const QRgb want = ScreenColor(s.Color());
     int inside = 0, outside = 0;
     for (int y = 0; y < shown.height(); ++y)
       for (int x = 0; x < shown.width(); ++x)
