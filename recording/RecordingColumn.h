@@ -52,6 +52,18 @@ class TRecordingColumn {
   void Push(double value) { FColumn.Push(value); }
   void Reserve(std::size_t count) { FColumn.Reserve(count); }
   void Truncate(std::size_t count) { FColumn.Truncate(count); }
+  std::size_t Capacity() const { return FColumn.Capacity(); }
+  // Copies the values of `part` to [at, at + part.size()) of the room; see
+  // TValueColumn::WriteAt.
+  void WriteAt(std::size_t at, const TRecordingColumn& part) {
+    part.ForEachRun(0, part.size(), [&](const double* p, std::size_t n) {
+      FColumn.WriteAt(at, std::span<const double>(p, n));
+      at += n;
+    });
+  }
+  // Makes the first `count` values of the room (at least size()) the
+  // column's, those written by WriteAt.
+  void Extend(std::size_t count) { FColumn.Commit(count - FColumn.Size()); }
   // Copies the values of `other` to the end, a segment's run at a time.
   void Append(const TRecordingColumn& other) {
     other.ForEachRun(0, other.size(), [this](const double* p, std::size_t n) {

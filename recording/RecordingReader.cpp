@@ -15,6 +15,7 @@
 #include "platform/LargePages.h"
 #include "recording/CellReader.h"
 #include "recording/GrowingFile.h"
+#include "recording/ParallelRows.h"
 #include "recording/RecordingShape.h"
 #include "recording/RowReader.h"
 #include "recording/TextSource.h"
@@ -32,6 +33,10 @@ constexpr std::size_t kMaxRowBytes = std::size_t{8} << 20;
 // this long.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 constexpr unsigned kMostThreads = 8;
+// A text that can be read anywhere is read on threads that each read their
+// own chunks of it, from after the first piece on, when this much is left.
+constexpr std::uint64_t kLeastParallelBytes = std::uint64_t{4} << 20;
+constexpr unsigned kMostParallelThreads = 16;
 
 // A part read on a thread of its own is no longer wanted.
 struct TPartStopped {};
@@ -47,7 +52,7 @@ class TRecordingReader {
   TRecordingReader(TTextSource& source, const TReadOptions& options)
       : FSource(source),
         FOptions(options),
-        FThreads(std::clamp(options.Threads ? options.Threads : std::thread::hardware_concurrency(), 1u, kMostThreads)) {}
+        FThreads(options.Threads ? options.Threads : std::max(std::thread::hardware_concurrency(), 1u)) {}
 
   TRecording Read();
 
@@ -62,6 +67,7 @@ class TRecordingReader {
   void Balance(TClock::time_point start, TClock::time_point done, const std::vector<TPart>& parts);
   void ReadParts(const std::vector<TPart>& parts);
   void ReserveByFirstPiece();
+  void ReadRestInParallel(std::uint64_t size);
   std::size_t ExpectedRows(std::size_t bytes) const {
     const std::size_t rows = FShape.BytesPerRow ? bytes / FShape.BytesPerRow : 0;
     return rows + rows / 32 + 16;
@@ -69,6 +75,7 @@ class TRecordingReader {
 
   TTextSource& FSource;
   const TReadOptions& FOptions;
+  // Threads asked for, or as many as the machine runs at once.
   const unsigned FThreads;
   // The text read and not yet taken: [0, FHave) of FBuffer.
   std::unique_ptr<char[]> FBuffer;
@@ -124,11 +131,36 @@ void TRecordingReader::ReserveByFirstPiece() {
   }
 }
 
+// Reads the rows from the start of the buffer to the end of the text as it
+// was opened on threads that read their own chunks of it, and goes on after
+// them: with the rest, if the file grew, and with a last row that the text
+// ends without a line end or that is too long for them.
+void TRecordingReader::ReadRestInParallel(std::uint64_t size) {
+  const double before = FSource.Fraction();
+  const auto report = [&](std::uint64_t end) {
+    const double fraction = std::max(before, static_cast<double>(end) / static_cast<double>(size));
+    if (FOptions.Progress && !FOptions.Progress(fraction)) throw ERecordingCancelled();
+  };
+  TParallelRows rows;
+  try {
+    rows = ReadRowsInParallel(FSource, FShape, FTaken, size, std::min(FThreads, kMostParallelThreads), *FColumns,
+                              report);
+  } catch (TRefusal& refusal) {
+    refusal.Line += FRows->FLine - 1;
+    throw;
+  }
+  FRows->FLine += rows.Lines;
+  FRows->Instants = FRows->Instants || rows.Instants;
+  FSource.SkipTo(rows.End);
+  FTaken = rows.End;
+  FHave = 0;
+}
+
 // Splits [begin, end) at line ends into parts for the threads, each at least
 // kPartBytes long; none when the text is too short to be worth it.
 std::vector<TPart> TRecordingReader::Split(const char* begin, const char* end) const {
   const std::size_t size = end - begin;
-  const std::size_t count = std::min<std::size_t>(FThreads, size / kPartBytes);
+  const std::size_t count = std::min<std::size_t>(std::min(FThreads, kMostThreads), size / kPartBytes);
   std::vector<TPart> parts;
   if (count < 2) return parts;
   // This thread's part is FShare of the piece, the others share the rest.
@@ -312,6 +344,8 @@ TRecording TRecordingReader::Read() {
       FTaken += taken;
     }
     position = FBuffer.get();
+    if (size && FThreads > 1 && FSource.ReadsAnywhere() && *size > FTaken + kLeastParallelBytes)
+      ReadRestInParallel(*size);
     Fill(next);
   }
   FBuffer.reset();

@@ -99,6 +99,11 @@ class TInput {
   // Moves up to `capacity` bytes to `out`, those read already first; fewer
   // only at the end of the input.
   virtual std::size_t ReadDirect(char* out, std::size_t capacity) = 0;
+  // Up to `capacity` bytes from `offset` of the input on, leaving the bytes
+  // read in order as they are; fewer only at its end. Thread-safe.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* out, std::size_t capacity) const = 0;
+  // Drops the bytes read and goes on from `offset`.
+  virtual void Seek(std::uint64_t offset) = 0;
 
   std::uint64_t Consumed() const { return FConsumed; }
   std::uint64_t Total() const { return FTotal; }
@@ -115,7 +120,7 @@ class TInput {
 
 class TMemoryInput final : public TInput {
  public:
-  TMemoryInput(std::string name, std::string_view bytes) : TInput(std::move(name), bytes.size()) {
+  TMemoryInput(std::string name, std::string_view bytes) : TInput(std::move(name), bytes.size()), FBytes(bytes) {
     FData = bytes.data();
     FSize = bytes.size();
   }
@@ -126,6 +131,21 @@ class TMemoryInput final : public TInput {
     Consume(n);
     return n;
   }
+  std::size_t ReadAt(std::uint64_t offset, char* out, std::size_t capacity) const override {
+    if (offset >= FBytes.size()) return 0;
+    const std::size_t n = std::min<std::uint64_t>(capacity, FBytes.size() - offset);
+    std::memcpy(out, FBytes.data() + offset, n);
+    return n;
+  }
+  void Seek(std::uint64_t offset) override {
+    offset = std::min<std::uint64_t>(offset, FBytes.size());
+    FData = FBytes.data() + offset;
+    FSize = FBytes.size() - offset;
+    FConsumed = offset;
+  }
+
+ private:
+  std::string_view FBytes;
 };
 
 // A regular file read from its start with read(): one that another program
@@ -161,6 +181,26 @@ class TFileInput final : public TInput {
       FConsumed += got;
     }
     return n;
+  }
+
+  std::size_t ReadAt(std::uint64_t offset, char* out, std::size_t capacity) const override {
+    std::size_t n = 0;
+    while (n < capacity) {
+      const ssize_t got = ::pread(FFd, out + n, std::min<std::size_t>(capacity - n, std::size_t{1} << 30),
+                                  static_cast<off_t>(offset + n));
+      if (got == 0) break;
+      if (got > 0) n += std::size_t(got);
+      else if (errno != EINTR) Fail(FName, "cannot read: " + ErrnoText(errno));
+    }
+    return n;
+  }
+
+  void Seek(std::uint64_t offset) override {
+    if (::lseek(FFd, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(FName, "cannot read: " + ErrnoText(errno));
+    FData = FBuffer.get();
+    FSize = 0;
+    FEnd = false;
+    FConsumed = offset;
   }
 
  private:
@@ -516,6 +556,17 @@ class TSource final : public TTextSource {
   std::optional<std::uint64_t> TextBytes() const override {
     if (!FCompression.empty() || FEncoding != TEncoding::Utf8) return std::nullopt;
     return FInput->Total() - std::min<std::uint64_t>(FInput->Total(), FBomBytes);
+  }
+
+  bool ReadsAnywhere() const override { return FCompression.empty() && FEncoding == TEncoding::Utf8 && !FCrOnly; }
+  std::size_t ReadAt(std::uint64_t offset, char* out, std::size_t capacity) const override {
+    return FInput->ReadAt(FBomBytes + offset, out, capacity);
+  }
+  void SkipTo(std::uint64_t offset) override {
+    FInput->Seek(FBomBytes + offset);
+    FPending.clear();
+    FPendingAt = 0;
+    FDecoded = false;
   }
 
   std::string Compression() const override { return FCompression; }

@@ -46,6 +46,18 @@ class TTextSource {
   virtual std::optional<std::uint64_t> TextBytes() const = 0;
   // For --info: "gzip", "zstd", "xz", "bzip2", or "" for none; "UTF-8",
   // "UTF-16LE" or "UTF-16BE".
+  // Plain UTF-8 text (neither compressed nor transcoded, and not read with
+  // CR line ends made LF) is its stored bytes: it can also be read at any
+  // place, by several threads at once, beside the reading in order.
+  virtual bool ReadsAnywhere() const = 0;
+  // Writes up to `capacity` bytes of the text from `offset` on to `out` and
+  // answers how many; fewer only at its end. Only for text that
+  // ReadsAnywhere; safe to call from several threads at once, and throws
+  // what Read throws.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* out, std::size_t capacity) const = 0;
+  // Makes Read go on from `offset` of the text, with Fraction as there.
+  // Only for text that ReadsAnywhere.
+  virtual void SkipTo(std::uint64_t offset) = 0;
   virtual std::string Compression() const = 0;
   virtual std::string Encoding() const = 0;
   const std::string& Name() const { return FName; }

@@ -120,6 +120,19 @@ void TValueColumn::Append(std::span<const double> values) {
   }
 }
 
+void TValueColumn::WriteAt(std::size_t at, std::span<const double> values) {
+  const double* p = values.data();
+  std::size_t n = values.size();
+  while (n > 0) {
+    const std::size_t offset = at & (SegmentSize - 1);
+    const std::size_t fits = std::min(n, std::min(SegmentSize, FCapacity) - offset);
+    std::copy_n(p, fits, FSegments[at >> SegmentBits] + offset);
+    at += fits;
+    p += fits;
+    n -= fits;
+  }
+}
+
 double* TValueColumn::Room(std::size_t count, std::size_t& fits) {
   if (FEnd == FLimit) NextSegment(count);
   fits = std::min(count, static_cast<std::size_t>(FLimit - FEnd));

@@ -55,6 +55,10 @@ class TValueColumn {
   // and then commits what it filled.
   double* Room(std::size_t count, std::size_t& fits);
   void Commit(std::size_t count) { Resize(FSize + count); }
+  // Writes `values` to [at, at + values.size()) of the room, which must lie
+  // within Capacity; those past the end count once Commit reaches them.
+  // Calls for ranges apart may run on several threads at once.
+  void WriteAt(std::size_t at, std::span<const double> values);
   // Appends the values a segment's room at a time; throws std::bad_alloc
   // when memory runs out, keeping those appended before (none are lost when
   // Reserve made room for them first).

@@ -516,6 +516,55 @@ TEST(RecordingReader, ReadsTheSameWithAnyNumberOfThreads) {
   }
 }
 
+// A text long enough for threads that read their own chunks of it: long rows
+// for its first 9 MiB, so that the room guessed from them runs short, then
+// short ones, many of them after blank lines, with comment lines; about
+// 14 MiB.
+std::string ChunkedText() {
+  std::string text = "time,a,b\n";
+  for (int i = 0; text.size() < (14u << 20); ++i) {
+    text += std::to_string(i) + ",";
+    const bool early = text.size() < (9u << 20);
+    text += early ? std::to_string(i % 977) + ".2500000000000000000000000000000000000000000,-1.5"
+                  : std::to_string(i % 13) + ",2";
+    text += i % 5000 == 0 ? "\n\n# a comment\n" : !early && i % 3 == 0 ? "\n\n\n" : "\n";
+  }
+  return text;
+}
+
+// Threads that read their own chunks give what one thread gives: the rows,
+// the first refusal with its line, and quoted cells with line ends across
+// the chunks' ends, read in turn; a last row without its line end; a cancel
+// among them.
+TEST(RecordingReader, ReadsChunksOnTheirOwnThreadsAsInOne) {
+  const std::string text = ChunkedText();
+  const std::string one = Outcome(text, 1);
+  for (const unsigned threads : {3u, 0u}) EXPECT_EQ(Outcome(text, threads), one) << threads;
+  EXPECT_EQ(Outcome(text + "999,1,7", 4), Outcome(text + "999,1,7", 1));
+
+  std::mt19937 random(11);
+  for (int round = 0; round < 6; ++round) {
+    std::string mutated = text;
+    for (int k = 0; k < 3; ++k) {
+      std::size_t at = (9u << 20) + random() % (mutated.size() - (9u << 20));
+      if (k == 0) at = mutated.find(',', at) + 1;  // a quote that opens a cell
+      static constexpr char kBytes[] = {'"', '"', '\n', ',', 'x'};
+      mutated.insert(at, 1, kBytes[k == 0 ? 0 : random() % 5]);
+    }
+    EXPECT_EQ(Outcome(mutated, 4), Outcome(mutated, 1)) << round;
+  }
+
+  TReadOptions options;
+  double last = 0;
+  options.Progress = [&](double part) {
+    EXPECT_GE(part, last);
+    last = part;
+    return part < 0.8;
+  };
+  EXPECT_THROW(ReadRecordingText(text, "long.csv", options), ERecordingCancelled);
+  EXPECT_GE(last, 0.8);
+}
+
 // A text longer than the pieces it is read in: rows, comments and quoted
 // cells with line ends cut off by the end of a piece are read whole.
 TEST(RecordingReader, ReadsRowsAcrossThePiecesOfALongText) {
@@ -570,15 +619,16 @@ TEST_F(RecordingFile, ReadsAFileFromDisk) {
   EXPECT_THROW(ReadRecording(Write("empty.csv", "")), ERecordingError);
 }
 
-// A file of some MiB is read in two halves at once, and gives its text whole.
+// A long file, with a byte-order mark, read by threads that each read their
+// own chunks of it, gives its text whole.
 TEST_F(RecordingFile, ReadsALongFileWhole) {
-  const std::string text = LongText(129999, "2024-03-15T00:00:00,1,2\n");
-  ASSERT_GT(text.size(), 4u << 20);
-  TReadOptions one;
+  const std::string text = ChunkedText();
+  TReadOptions one, chunks;
   one.Threads = 1;
-  const TRecording fromFile = ReadRecording(Write("long.csv", text), one);
+  chunks.Threads = 3;
+  const TRecording fromFile = ReadRecording(Write("long.csv", "\xEF\xBB\xBF" + text), chunks);
   const TRecording fromText = ReadRecordingText(text, "long.csv", one);
-  EXPECT_EQ(fromFile.Time.size(), 130001u);
+  EXPECT_GT(fromFile.Time.size(), 500000u);
   EXPECT_TRUE(SameValues(fromFile.Time, fromText.Time));
   EXPECT_TRUE(SameValues(fromFile.Values[1], fromText.Values[1]));
 }
