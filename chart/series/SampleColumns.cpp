@@ -461,6 +461,20 @@ std::size_t TSampleColumns::NextFinite(std::size_t i) const {
 bool TSampleColumns::Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, double& xHigh,
                             double& yLow, double& yHigh) const {
   constexpr double LogFloor = 1e-100;
+  if (FSortedX && !xLogarithmic && !yLogarithmic) {
+    // The first and the last finite sample hold the smallest and the largest
+    // x, and the index the smallest and largest y.
+    const std::size_t first = NextFinite(0);
+    if (first == Count()) return false;
+    std::size_t last = Count() - 1;
+    while (!std::isfinite(X(last)) || !std::isfinite(FY[last])) --last;
+    const TRangeStats all = RangeStats(X(first), X(last));
+    xLow = X(first);
+    xHigh = X(last);
+    yLow = all.Min;
+    yHigh = all.Max;
+    return true;
+  }
   bool any = false;
   for (std::size_t i = 0; i < Count(); ++i) {
     const double x = X(i), y = FY[i];

@@ -145,7 +145,9 @@ class TSampleColumns {
   // x never decreases over the samples whose x is not NaN.
   bool SortedX() const { return FSortedX; }
   // The extent of the finite samples (on a logarithmic axis only of those
-  // above 1e-100, per axis); false when there is none.
+  // above 1e-100, per axis); false when there is none. With sorted x and
+  // neither axis logarithmic it costs O(log n) and the gaps at the end;
+  // otherwise it looks at every sample.
   bool Extent(bool xLogarithmic, bool yLogarithmic, double& xLow, double& xHigh, double& yLow,
               double& yHigh) const;
   // The first sample from i on whose x and y are finite, or Count(); skips

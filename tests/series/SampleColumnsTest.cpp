@@ -344,6 +344,28 @@ TEST(SampleColumns, Extent) {
     EXPECT_EQ(yl, c.YLow);
     EXPECT_EQ(yh, c.YHigh);
   }
+
+  // Sorted x, answered by the index: gaps at both ends and runs of them
+  // within, the extremes anywhere.
+  std::vector<double> x, y;
+  std::mt19937 random(5);
+  double walk = 0;
+  for (int i = 0; i < 100003; ++i) {
+    x.push_back(i < 40 ? NaN : i * 0.5);
+    walk += static_cast<double>(random() % 2001) / 1000 - 1;
+    y.push_back((i > 99000 || i % 4096 < 300) ? NaN : walk);
+  }
+  double low = Inf, high = -Inf;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (std::isfinite(x[i]) && std::isfinite(y[i])) low = std::min(low, y[i]), high = std::max(high, y[i]);
+  TSampleColumns s;
+  s.Assign(x, y);
+  double xl = 0, xh = 0, yl = 0, yh = 0;
+  ASSERT_TRUE(s.Extent(false, false, xl, xh, yl, yh));
+  EXPECT_EQ(xl, 300 * 0.5);
+  EXPECT_EQ(xh, 99000 * 0.5);
+  EXPECT_EQ(yl, low);
+  EXPECT_EQ(yh, high);
 }
 
 }  // namespace
