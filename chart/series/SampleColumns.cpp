@@ -8,7 +8,10 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -223,12 +226,94 @@ void TSampleColumns::Assign(const TSharedColumn& x, TValueColumn&& y) {
   FY = std::move(y);
   FOwnX = TValueColumn();
   // The index has its room: nothing below allocates.
-  for (std::size_t i = 0; i < Count();) {
-    const std::size_t n = std::min(Count() - i, TValueColumn::SegmentSize - i % TValueColumn::SegmentSize);
-    NoteX({FXColumn->At(i), n});
-    i += n;
+  IndexAll();
+}
+
+void TSampleColumns::IndexAll() {
+  const std::size_t count = Count();
+  // Levels 0 to `parallel` are built a part of the samples at a time, each
+  // part on one thread with all its levels: a part holds whole words of gap
+  // bits of each of them. The few blocks above follow on this thread.
+  constexpr int PartBits = 20;
+  constexpr std::size_t PartSize = std::size_t{1} << PartBits;
+  constexpr std::size_t parallel = PartBits - BlockBits - 6;
+  std::size_t levels = 0;
+  while (count >> (BlockBits + levels) > 0) ++levels;
+  for (std::size_t k = 0; k < levels; ++k) {
+    TLevel& level = k < FLevels.size() ? FLevels[k] : FLevels.emplace_back();
+    const std::size_t blocks = count >> (BlockBits + k);
+    level.Blocks.resize(blocks);
+    level.Gaps.assign((blocks + 63) / 64, 0);
+    if (k >= StatsLevel) level.Moments.resize(blocks);
   }
-  Extend();
+  // Block j of level k, from the samples or from the two blocks below it.
+  const auto build = [this](std::size_t k, std::size_t j) {
+    TLevel& level = FLevels[k];
+    TBlock block;
+    bool gap;
+    if (k == 0) {
+      const TIndexed indexed = IndexBlock(*FXColumn, FY, j * BlockSize);
+      block = indexed.Block;
+      gap = indexed.Gap;
+    } else {
+      const TLevel& lower = FLevels[k - 1];
+      const TBlock &a = lower.Blocks[2 * j], &b = lower.Blocks[2 * j + 1];
+      block = {std::min(a.MinY, b.MinY), std::max(a.MaxY, b.MaxY)};
+      gap = lower.HasGap(2 * j) || lower.HasGap(2 * j + 1);
+      const std::size_t size = std::size_t{1} << (BlockBits + k);
+      if (k == StatsLevel) {
+        level.Moments[j] = BlockMoments(j * size, size, gap);
+      } else if (k > StatsLevel) {
+        level.Moments[j] = lower.Moments[2 * j];
+        level.Moments[j].Merge(lower.Moments[2 * j + 1]);
+      }
+    }
+    level.Blocks[j] = block;
+    if (gap) level.Gaps[j / 64] |= std::uint64_t{1} << (j % 64);
+  };
+  // Each part's sortedness, and its first and last x that is not NaN.
+  struct TPart {
+    bool Sorted = true;
+    double First = std::numeric_limits<double>::quiet_NaN();
+    double Last = -Inf;
+  };
+  const std::size_t parts = (count + PartSize - 1) / PartSize;
+  std::vector<TPart> notes(parts);
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t p; (p = next++) < parts;) {
+      const std::size_t from = p * PartSize, to = std::min(count, from + PartSize);
+      TPart& note = notes[p];
+      ForRuns(*FXColumn, from, to, [&](const double* x, std::size_t n) {
+        NoteX({x, n}, note.Sorted, note.Last);
+        if (std::isnan(note.First))
+          for (std::size_t i = 0; i < n && std::isnan(note.First); ++i) note.First = x[i];
+        return true;
+      });
+      for (std::size_t k = 0; k < levels && k <= parallel; ++k)
+        for (std::size_t j = from >> (BlockBits + k); j < std::min(FLevels[k].Size(), to >> (BlockBits + k)); ++j)
+          build(k, j);
+    }
+  };
+  {
+    // Long columns on as many threads as the machine runs at once, each
+    // with many parts; if no thread can start, this one does it all.
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), 16, parts / 4});
+    std::vector<std::jthread> helpers;
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+  }
+  for (std::size_t k = parallel + 1; k < levels; ++k)
+    for (std::size_t j = 0; j < FLevels[k].Size(); ++j) build(k, j);
+  for (const TPart& note : notes) {
+    if (std::isnan(note.First)) continue;
+    FSortedX = FSortedX && note.Sorted && !(note.First < FLastX);
+    FLastX = note.Last;
+  }
 }
 
 void TSampleColumns::Assign(const TSharedColumn& x, std::span<const double> y) {
@@ -383,7 +468,7 @@ void TSampleColumns::Truncate(std::size_t count, std::size_t xCount) noexcept {
   for (std::size_t k = 0; k < FLevels.size(); ++k) FLevels[k].Resize(count >> (BlockBits + k));
 }
 
-void TSampleColumns::NoteX(std::span<const double> x) {
+void TSampleColumns::NoteX(std::span<const double> x, bool& sorted, double& lastX) {
   // Branch-free first; only a piece with a NaN needs the careful pass.
   const double* p = x.data();
   unsigned nan = 0, backwards = 0;
@@ -392,14 +477,14 @@ void TSampleColumns::NoteX(std::span<const double> x) {
     backwards |= p[i + 1] < p[i];
   }
   if (nan == 0 && !std::isnan(x.back())) {
-    FSortedX = FSortedX && !backwards && !(x.front() < FLastX);
-    FLastX = x.back();
+    sorted = sorted && !backwards && !(x.front() < lastX);
+    lastX = x.back();
     return;
   }
   for (const double v : x) {
     if (std::isnan(v)) continue;
-    if (v < FLastX) FSortedX = false;
-    FLastX = v;
+    if (v < lastX) sorted = false;
+    lastX = v;
   }
 }
 

@@ -238,7 +238,12 @@ class TSampleColumns {
   void AppendBlocks(const double* x, const double* y, double* toX, double* toY,
                     std::size_t blocks);
   // Keeps the sortedness up to date with x values just appended.
-  void NoteX(std::span<const double> x);
+  void NoteX(std::span<const double> x) { NoteX(x, FSortedX, FLastX); }
+  // The same for a sortedness and last x that is not NaN of its own.
+  static void NoteX(std::span<const double> x, bool& sorted, double& lastX);
+  // Indexes all samples of columns without an index, on several threads
+  // when they are long.
+  void IndexAll();
   // Indexes the blocks completed by samples added since the last call.
   void Extend();
   // Drops the samples from `count` on, and the index of their blocks; the x

@@ -450,6 +450,32 @@ TEST(SharedColumn, TakesAYColumnWithoutCopyingIt) {
   }
 }
 
+// A long y column taken as it is is indexed on several threads a part of
+// the samples at a time, and holds the index and sortedness of a copied one:
+// also when x goes back just where a part begins, and across a part of NaN x.
+TEST(SharedColumn, ALongColumnIsIndexedOnThreadsAsACopyIs) {
+  const std::size_t n = (std::size_t{9} << 20) + 777, part = std::size_t{1} << 20;
+  TColumns c = RandomColumns(n, 61);
+  for (const int variant : {0, 1, 2}) {
+    if (variant == 1) c.X[2 * part] = c.X[2 * part - 1] - 1;
+    if (variant == 2) {
+      c.X[2 * part] = static_cast<double>(2 * part);
+      std::fill(c.X.begin() + 3 * part - 5, c.X.begin() + 4 * part + 5, NaN);
+    }
+    TSampleColumns first;
+    first.Assign(c.X, std::vector<double>(n, 0));
+    TValueColumn y;
+    y.Reserve(n);
+    y.Append(c.Y);
+    TSampleColumns second;
+    second.Assign(first.ShareX(), std::move(y));
+    EXPECT_EQ(second.SortedX(), variant != 1);
+    ExpectSameAsCopied(second, c.X, c.Y, "long");
+    second.Append(static_cast<double>(n) - 0.5, 1);
+    EXPECT_EQ(second.SortedX(), variant != 1);
+  }
+}
+
 // Series that append the same rows one after another, singly or in pieces
 // that end inside blocks and segments, go on sharing one column; the first
 // to append puts the x on it, the others meet them there.
