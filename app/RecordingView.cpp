@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/AxisAssignment.h"
 #include "app/OnePaint.h"
@@ -30,6 +34,35 @@ constexpr std::array<TColor, 8> SeriesColors = {
 // between them.
 constexpr std::size_t ProgressSamples = std::size_t{1} << 20;
 
+// How many samples of each column are missing: counted a run of
+// ProgressSamples at a time, on as many threads as the machine runs at once.
+std::vector<std::size_t> CountMissing(const TRecording& recording) {
+  const std::size_t rows = recording.Time.size(), columns = recording.Values.size();
+  const std::size_t runs = (rows + ProgressSamples - 1) / ProgressSamples;
+  std::vector<std::atomic<std::size_t>> missing(columns);
+  std::atomic<std::size_t> next{0};
+  const auto count = [&] {
+    for (std::size_t k; (k = next++) < runs * columns;) {
+      const std::size_t c = k / runs, from = k % runs * ProgressSamples;
+      std::size_t n = 0;
+      recording.Values[c].ForEachRun(from, std::min(rows, from + ProgressSamples), [&](const double* p, std::size_t m) {
+        n += static_cast<std::size_t>(std::count_if(p, p + m, IsMissingSample));
+      });
+      missing[c] += n;
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    const std::size_t threads = std::min<std::size_t>(std::thread::hardware_concurrency(), runs * columns / 4);
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(count);
+    } catch (const std::system_error&) {
+    }
+    count();
+  }
+  return {missing.begin(), missing.end()};
+}
+
 std::string FileName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
@@ -51,11 +84,7 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
     done += static_cast<double>(samples);
     if (progress && !progress(done / total)) throw ERecordingCancelled();
   };
-  std::vector<std::size_t> missing(columns);
-  for (std::size_t c = 0; c < columns; ++c)
-    recording.Values[c].ForEachRun(0, rows, [&](const double* p, std::size_t n) {
-      missing[c] += static_cast<std::size_t>(std::count_if(p, p + n, IsMissingSample));
-    });
+  const std::vector<std::size_t> missing = CountMissing(recording);
   // The columns that leave out a sample take the times of their samples
   // first; then the time column goes, without a copy, to the others to
   // share, and their values go into their series as they are.

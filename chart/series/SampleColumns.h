@@ -125,7 +125,8 @@ class TSampleColumns {
   // it: the series copies no x. Lengths that differ throw
   // std::invalid_argument; either error changes nothing.
   void Assign(const TSharedColumn& x, std::span<const double> y);
-  // The same, taking the y values as they are: only the index is built.
+  // The same, taking the y values as they are: only the index is built, on
+  // several threads for long columns.
   // Either error leaves y as it was.
   void Assign(const TSharedColumn& x, TValueColumn&& y);
   // This series' x as a column to share with others (Assign), without
