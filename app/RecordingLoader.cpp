@@ -6,8 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
-#include <exception>
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -21,6 +22,15 @@ struct TRecordingLoader::TShared {
   // Written by the worker before Finished, read by the loader after it.
   std::vector<TPreparedRecording> Results;
   std::vector<std::string> Errors;
+  // The loader, told at once when the worker has finished, until it goes.
+  std::mutex Mutex;
+  TRecordingLoader* Loader = nullptr;
+
+  void Finish() {
+    Finished = true;
+    std::lock_guard lock(Mutex);
+    if (Loader) QMetaObject::invokeMethod(Loader, [loader = Loader] { loader->Poll(); }, Qt::QueuedConnection);
+  }
 };
 
 namespace {
@@ -77,8 +87,9 @@ TRecordingLoader::TRecordingLoader(QWidget* window, std::vector<std::string> pat
         shared->Errors.push_back(e.what());
       }
     }
-    shared->Finished = true;
+    shared->Finish();
   };
+  FShared->Loader = this;
   try {
     std::thread(std::move(work)).detach();
   } catch (const std::system_error& e) {
@@ -87,7 +98,11 @@ TRecordingLoader::TRecordingLoader(QWidget* window, std::vector<std::string> pat
   }
 }
 
-TRecordingLoader::~TRecordingLoader() { FShared->Cancel = true; }
+TRecordingLoader::~TRecordingLoader() {
+  FShared->Cancel = true;
+  std::lock_guard lock(FShared->Mutex);
+  FShared->Loader = nullptr;
+}
 
 bool TRecordingLoader::Cancelled() const { return FShared->Cancel; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 
 class TRecordingRows {
@@ -38,3 +39,20 @@ class TRecordingRows {
   std::uint64_t FState = 88172645463325252u;
   double FWalk = 100;
 };
+
+// A file of `rows` such rows, written in blocks.
+inline void WriteRecording(const std::string& path, std::int64_t rows) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot write " + path);
+  std::string block;
+  TRecordingRows generator;
+  for (std::int64_t i = 0; i < rows; ++i) {
+    generator.Append(block);
+    if (block.size() > (1 << 20)) {
+      std::fwrite(block.data(), 1, block.size(), f);
+      block.clear();
+    }
+  }
+  std::fwrite(block.data(), 1, block.size(), f);
+  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+}

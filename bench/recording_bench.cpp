@@ -34,23 +34,6 @@ using namespace plotix;
 
 namespace {
 
-// The benchmark's rows, written in blocks.
-void WriteRecording(const std::string& path, std::int64_t rows) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot write " + path);
-  std::string block;
-  TRecordingRows generator;
-  for (std::int64_t i = 0; i < rows; ++i) {
-    generator.Append(block);
-    if (block.size() > (1 << 20)) {
-      std::fwrite(block.data(), 1, block.size(), f);
-      block.clear();
-    }
-  }
-  std::fwrite(block.data(), 1, block.size(), f);
-  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
-}
-
 // How the file is stored: the command that compresses it, the one that
 // writes its text to standard output, and the suffix of the compressed file.
 struct TForm {
