@@ -7,8 +7,8 @@
 //                         Its counter stall_ms is the longest the window's
 //                         thread went without running its events meanwhile.
 //   CancelAnswer/K        the same read and build, cancelled at K/10 of the
-//                         time a whole one takes (the first run measures
-//                         it): the time from the cancel to the read giving
+//                         time a whole one takes (the shorter of two whole
+//                         ones): the time from the cancel to the read giving
 //                         up, its memory given back; counted in `finished`
 //                         when the read ended first.
 // The file is 10^7 rows (bench/RecordingRows.h, about 400 MB) written to a
@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -116,10 +117,15 @@ void ReadAndBuild(const std::string& path, const std::function<bool()>& goOn) {
 void CancelAnswer(benchmark::State& state) {
   const std::string& path = File.Path();
   static double whole = 0;
+  // The shorter of two, the first being slowed by memory used for the
+  // first time.
   if (whole == 0) {
-    const auto start = TClock::now();
-    ReadAndBuild(path, [] { return true; });
-    whole = Milliseconds(TClock::now() - start);
+    whole = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 2; ++k) {
+      const auto start = TClock::now();
+      ReadAndBuild(path, [] { return true; });
+      whole = std::min(whole, Milliseconds(TClock::now() - start));
+    }
   }
   const auto after = std::chrono::duration<double, std::milli>(whole * static_cast<double>(state.range(0)) / 10);
   double longest = 0;
