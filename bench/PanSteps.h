@@ -1,6 +1,7 @@
 #pragma once
-// The pan step the benchmarks time: one drag, a move (and its paint) per
-// iteration, up to 100 pixels right and 50 down and back.
+// The pan and zoom steps the benchmarks time: one drag, a move (and its
+// paint) per iteration, up to 100 pixels right and 50 down and back; a wheel
+// notch (and its paint) per iteration, four in and four out.
 
 #include <benchmark/benchmark.h>
 
@@ -17,4 +18,17 @@ inline void TimePanSteps(benchmark::State& state, plotix::TPlotix& chart) {
     benchmark::DoNotOptimize(chart.WindowSurface().Bits());
   }
   chart.SendMouseUp(mbLeft, {ssLeft}, 400, 200);
+}
+
+inline void TimeZoomSteps(benchmark::State& state, plotix::TPlotix& chart) {
+  using namespace plotix;
+  const bool wheel = chart.WheelZoom();
+  chart.SetWheelZoom(true);
+  int step = 0;
+  for (auto _ : state) {
+    step = (step + 1) % 8;
+    chart.SendMouseWheel({}, step < 4 ? 120 : -120, {400, 200});
+    benchmark::DoNotOptimize(chart.WindowSurface().Bits());
+  }
+  chart.SetWheelZoom(wheel);
 }

@@ -4,6 +4,9 @@
 //   WalkPaint/plotix : WalkPaint/qcustomplot   the window's chart with a 10^6-sample random walk
 //   PanStep/10000000 : PanStep/0                a pan move with 10^7 samples, with its paint
 //   PanStep/100000000 : PanStep/0               the same with 10^8 samples
+//   PanStep/250000000 : PanStep/100000000       with 2.5 x 10^8 samples against 10^8
+//   ZoomStep/N : ZoomStep/0                     a wheel notch in or out with N samples
+//                                               (10^8, 2.5 x 10^8), with its paint
 //   PanStepGaps/N/1/G : PanStepGaps/N/0/G       a pan move over N samples with gaps, as
 //                                               steps beside a line: G 0 a NaN run over a
 //                                               quarter of them, G 1 a NaN in 10^4
@@ -178,21 +181,30 @@ void WalkPaint_qcustomplot(benchmark::State& state) {
 // The window's chart panned as the window pans it (layers 1 and 2 from the
 // start of the drag, one paint per move), with a walk of state.range(0)
 // samples on layer 1. The charts stay built across repetitions.
-void PanStep(benchmark::State& state) {
+TPlotix& PannedWalkChart(std::int64_t samples) {
   static std::map<std::int64_t, std::unique_ptr<TPlotix>> charts;
-  std::unique_ptr<TPlotix>& chart = charts[state.range(0)];
+  std::unique_ptr<TPlotix>& chart = charts[samples];
   if (!chart) {
-    chart = WindowChartWithWalk(state.range(0));
+    chart = WindowChartWithWalk(samples);
     chart->SetMouseAction(maPan);
     chart->SetMouseAffectsLayer(2, true);
   }
-  TimePanSteps(state, *chart);
-  if (chart->SeriesCount() > 0) {
-    const TDataSeries& series = chart->Series(0);
+  return *chart;
+}
+
+void PanStep(benchmark::State& state) {
+  TPlotix& chart = PannedWalkChart(state.range(0));
+  TimePanSteps(state, chart);
+  if (chart.SeriesCount() > 0) {
+    const TDataSeries& series = chart.Series(0);
     state.counters["bytes_per_sample"] =
         double(series.Samples().MemoryBytes()) / double(std::max<std::size_t>(series.Count(), 1));
   }
 }
+
+// A wheel notch on the chart of PanStep, in or out about the point of the
+// pan's drag.
+void ZoomStep(benchmark::State& state) { TimeZoomSteps(state, PannedWalkChart(state.range(0))); }
 
 // The pan step of PanStep with gaps in the walk (state.range(2): 0 a NaN run
 // over the second quarter of the samples, 1 a NaN every 10^4 samples), drawn
@@ -518,7 +530,8 @@ void RangeStats_loop(benchmark::State& state) {
 
 BENCHMARK(WalkPaint_plotix)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkPaint_qcustomplot)->Unit(benchmark::kMillisecond);
-BENCHMARK(PanStep)->Arg(0)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanStep)->Arg(0)->Arg(10000000)->Arg(100000000)->Arg(250000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZoomStep)->Arg(0)->Arg(100000000)->Arg(250000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PanStepGaps)
     ->ArgsProduct({{10000000}, {0, 1}, {0, 1}})
     ->ArgsProduct({{100000000}, {0, 1}, {0}})
