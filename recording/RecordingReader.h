@@ -8,9 +8,11 @@
 // found from its first rows (RecordingShape.h: delimiter, header, time column
 // and its form, columns left out; TimeForm.h reads the forms of time), and
 // the assembly of the rows into columns here, a piece at a time, parts of a
-// piece on threads of their own. Anything the reader cannot read is refused
-// with the place and what was expected: a read either returns the whole
-// recording or throws.
+// piece on threads of their own. Plain UTF-8 text past its first piece is
+// read by threads that each read their own chunks of it and write their rows
+// straight into the columns (ParallelRows.h). Anything the reader cannot
+// read is refused with the place and what was expected: a read either
+// returns the whole recording or throws.
 
 #include <bit>
 #include <cstdint>
@@ -103,7 +105,8 @@ struct TReadOptions {
   // the read.
   std::function<bool(double)> Progress;
   // Threads that read parts of a long text at once: 0 for as many as the
-  // machine has, at most 8; 1 reads on the calling thread alone. The result,
+  // machine runs at once (at most 8 on the parts of a piece, 16 on the
+  // chunks of plain text); 1 reads on the calling thread alone. The result,
   // and the first refusal, are the same.
   unsigned Threads = 0;
   // The file is followed as it grows: a last line without its line end is
@@ -132,7 +135,8 @@ class ERecordingCancelled : public std::exception {
   const char* what() const noexcept override { return "cancelled"; }
 };
 
-// Reads the file in pieces of a few MiB, parts of each on several threads;
+// Reads the file in pieces of a few MiB, parts of each on several threads
+// (a plain file past its first piece in chunks that threads read on their own);
 // anything but a regular file is refused before it is read, and a file that
 // another program shortens meanwhile is read as far as it still goes.
 TRecording ReadRecording(const std::string& path, const TReadOptions& options = {});
