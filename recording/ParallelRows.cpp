@@ -77,9 +77,12 @@ class TParallelReader {
   // threads are to end instead.
   bool AwaitTurn(std::size_t chunk);
   void PassTurn(std::size_t chunk) {
-    std::atomic<std::size_t>& turn = FTurns[(chunk + 1) % FTurns.size()];
-    turn.store(chunk + 1);
-    turn.notify_all();
+    TTurn& turn = FTurns[(chunk + 1) % FTurns.size()];
+    {
+      std::lock_guard lock(turn.Mutex);
+      turn.Chunk = chunk + 1;
+    }
+    turn.Changed.notify_all();
   }
   // Ends the threads, with the exception being handled when `failed`.
   void End(bool failed);
@@ -96,31 +99,32 @@ class TParallelReader {
   // Whose turn it is to have a place: chunk k waits in FTurns[k % size] for
   // k. The chunks being read lie fewer than the threads apart, so no two
   // wait in one.
-  std::vector<std::atomic<std::size_t>> FTurns;
+  struct TTurn {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::size_t Chunk = SIZE_MAX;
+  };
+  std::vector<TTurn> FTurns;
   // Written only in turn: where the rows placed end in the text and in
   // FOut, the lines they took.
   std::atomic<std::uint64_t> FPlacedEnd;
   std::size_t FPlacedRows;
   std::int64_t FPlacedLines = 0;
   bool FInstants = false;
-  // Chunks whose rows are being copied to their place.
-  std::atomic<std::size_t> FCopying{0};
-
   std::mutex FMutex;
   std::condition_variable FChanged;
-  // Guarded by FMutex: why the threads ended, and how many have.
+  // Guarded by FMutex: the chunks whose rows are being copied to their
+  // place, why the threads ended, and how many have.
+  std::size_t FCopying = 0;
   std::exception_ptr FFailure;
   unsigned FDone = 0;
 };
 
 bool TParallelReader::AwaitTurn(std::size_t chunk) {
-  std::atomic<std::size_t>& turn = FTurns[chunk % FTurns.size()];
-  for (;;) {
-    const std::size_t now = turn.load();
-    if (FEnded) return false;
-    if (now == chunk) return true;
-    turn.wait(now);
-  }
+  TTurn& turn = FTurns[chunk % FTurns.size()];
+  std::unique_lock lock(turn.Mutex);
+  turn.Changed.wait(lock, [&] { return turn.Chunk == chunk || FEnded; });
+  return !FEnded;
 }
 
 void TParallelReader::End(bool failed) {
@@ -129,9 +133,11 @@ void TParallelReader::End(bool failed) {
     if (failed && !FFailure) FFailure = std::current_exception();
     FEnded = true;
   }
-  for (auto& turn : FTurns) {
-    turn.store(SIZE_MAX);
-    turn.notify_all();
+  FChanged.notify_all();
+  // Under each turn's lock, so that no thread about to wait misses it.
+  for (TTurn& turn : FTurns) {
+    { std::lock_guard lock(turn.Mutex); }
+    turn.Changed.notify_all();
   }
 }
 
@@ -247,7 +253,10 @@ void TParallelReader::Take(TWorker& worker, std::size_t chunk) {
   const std::size_t at = FPlacedRows;
   if (at + count > Room()) {
     // More rows than the room guessed: grown while no rows are copied.
-    for (std::size_t copying; (copying = FCopying.load()) != 0;) FCopying.wait(copying);
+    {
+      std::unique_lock lock(FMutex);
+      FChanged.wait(lock, [&] { return FCopying == 0; });
+    }
     try {
       FOut.Reserve(std::max(at + count, Room() + Room() / 4));
     } catch (...) {
@@ -259,12 +268,20 @@ void TParallelReader::Take(TWorker& worker, std::size_t chunk) {
   FPlacedEnd = rows.End;
   FPlacedLines += worker.Reader.FLine - 1;
   FInstants = FInstants || worker.Reader.Instants;
-  ++FCopying;
+  {
+    std::lock_guard lock(FMutex);
+    ++FCopying;
+  }
   if (rows.Short) End(false);
   else PassTurn(chunk);
   FOut.Time.WriteAt(at, worker.Rows.Time);
   for (std::size_t c = 0; c < FOut.Values.size(); ++c) FOut.Values[c].WriteAt(at, worker.Rows.Values[c]);
-  if (FCopying.fetch_sub(1) == 1) FCopying.notify_all();
+  bool none;
+  {
+    std::lock_guard lock(FMutex);
+    none = --FCopying == 0;
+  }
+  if (none) FChanged.notify_all();
 }
 
 void TParallelReader::Work(TWorker& worker) {
@@ -287,9 +304,8 @@ TParallelRows TParallelReader::Run(unsigned threads, const std::function<void(st
   FChunks = (FUntil - FFrom + FChunkBytes - 1) / FChunkBytes;
   const std::size_t rowsPerChunk =
       FShape.BytesPerRow ? (FChunkBytes + kMarginBytes) / FShape.BytesPerRow * 9 / 8 + 16 : 0;
-  FTurns = std::vector<std::atomic<std::size_t>>(threads + 1);
-  for (auto& turn : FTurns) turn = SIZE_MAX;
-  FTurns[0] = 0;
+  FTurns = std::vector<TTurn>(threads + 1);
+  FTurns[0].Chunk = 0;
   std::vector<std::unique_ptr<TWorker>> workers;
   for (unsigned k = 0; k < threads; ++k)
     workers.push_back(std::make_unique<TWorker>(FShape, std::max(rowsPerChunk, TValueColumn::SegmentSize),

@@ -541,6 +541,16 @@ TEST(RecordingReader, ReadsChunksOnTheirOwnThreadsAsInOne) {
   const std::string one = Outcome(text, 1);
   for (const unsigned threads : {3u, 0u}) EXPECT_EQ(Outcome(text, threads), one) << threads;
   EXPECT_EQ(Outcome(text + "999,1,7", 4), Outcome(text + "999,1,7", 1));
+  // A refusal a few chunks in, after chunks with quoted cells read again in
+  // turn, while threads still wait for their first turn.
+  std::string early = text;
+  early.insert(early.find(',', (9u << 20) - (50u << 10)) + 1, "x");
+  for (std::size_t at = (9u << 20) - (100u << 10); at > (8u << 20); at -= 60u << 10) {
+    const std::size_t cell = early.find(',', at) + 1, end = early.find_first_of(",\n", cell);
+    early.insert(end, "\"");
+    early.insert(cell, "\"");
+  }
+  EXPECT_EQ(Outcome(early, 16), Outcome(early, 1));
 
   std::mt19937 random(11);
   for (int round = 0; round < 6; ++round) {
