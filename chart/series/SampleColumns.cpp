@@ -256,17 +256,9 @@ void TSampleColumns::IndexAll() {
       block = indexed.Block;
       gap = indexed.Gap;
     } else {
-      const TLevel& lower = FLevels[k - 1];
-      const TBlock &a = lower.Blocks[2 * j], &b = lower.Blocks[2 * j + 1];
-      block = {std::min(a.MinY, b.MinY), std::max(a.MaxY, b.MaxY)};
-      gap = lower.HasGap(2 * j) || lower.HasGap(2 * j + 1);
-      const std::size_t size = std::size_t{1} << (BlockBits + k);
-      if (k == StatsLevel) {
-        level.Moments[j] = BlockMoments(j * size, size, gap);
-      } else if (k > StatsLevel) {
-        level.Moments[j] = lower.Moments[2 * j];
-        level.Moments[j].Merge(lower.Moments[2 * j + 1]);
-      }
+      TMoments moments;
+      block = UpperBlock(k, j, gap, moments);
+      if (k >= StatsLevel) level.Moments[j] = moments;
     }
     level.Blocks[j] = block;
     if (gap) level.Gaps[j / 64] |= std::uint64_t{1} << (j % 64);
@@ -488,6 +480,21 @@ void TSampleColumns::NoteX(std::span<const double> x, bool& sorted, double& last
   }
 }
 
+inline TSampleColumns::TBlock TSampleColumns::UpperBlock(std::size_t k, std::size_t j, bool& gap,
+                                                         TMoments& moments) const {
+  const TLevel& lower = FLevels[k - 1];
+  const TBlock &a = lower.Blocks[2 * j], &b = lower.Blocks[2 * j + 1];
+  gap = lower.HasGap(2 * j) || lower.HasGap(2 * j + 1);
+  if (k == StatsLevel) {
+    const std::size_t size = std::size_t{1} << (BlockBits + StatsLevel);
+    moments = BlockMoments(j * size, size, gap);
+  } else if (k > StatsLevel) {
+    moments = lower.Moments[2 * j];
+    moments.Merge(lower.Moments[2 * j + 1]);
+  }
+  return {std::min(a.MinY, b.MinY), std::max(a.MaxY, b.MaxY)};
+}
+
 void TSampleColumns::Extend() {
   const std::size_t blocks = Count() / BlockSize;
   // Columns shorter than a block keep no index at all.
@@ -505,18 +512,11 @@ void TSampleColumns::Extend() {
     // ones above as they are.
     if (2 * upper.Size() + 2 > lower.Size()) break;
     while (2 * upper.Size() + 2 <= lower.Size()) {
-      const std::size_t j = 2 * upper.Size();
-      const TBlock &a = lower.Blocks[j], &b = lower.Blocks[j + 1];
-      const bool gap = lower.HasGap(j) || lower.HasGap(j + 1);
-      if (k + 1 == StatsLevel) {
-        const std::size_t size = std::size_t{1} << (BlockBits + StatsLevel);
-        upper.Moments.push_back(BlockMoments(upper.Size() * size, size, gap));
-      } else if (k + 1 > StatsLevel) {
-        TMoments m = lower.Moments[j];
-        m.Merge(lower.Moments[j + 1]);
-        upper.Moments.push_back(m);
-      }
-      upper.Push({std::min(a.MinY, b.MinY), std::max(a.MaxY, b.MaxY)}, gap);
+      bool gap;
+      TMoments moments;
+      const TBlock block = UpperBlock(k + 1, upper.Size(), gap, moments);
+      if (k + 1 >= StatsLevel) upper.Moments.push_back(moments);
+      upper.Push(block, gap);
     }
   }
 }

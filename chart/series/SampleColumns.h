@@ -247,6 +247,9 @@ class TSampleColumns {
   void IndexAll();
   // Indexes the blocks completed by samples added since the last call.
   void Extend();
+  // Block j of level k > 0, from the two blocks below it: its extremes, its
+  // gap bit, and from StatsLevel on its moments (left alone below).
+  TBlock UpperBlock(std::size_t k, std::size_t j, bool& gap, TMoments& moments) const;
   // Drops the samples from `count` on, and the index of their blocks; the x
   // column keeps `xCount` values (what it held before an append, which the
   // other sharers may use).
