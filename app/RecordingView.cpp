@@ -84,6 +84,8 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
     done += static_cast<double>(samples);
     if (progress && !progress(done / total)) throw ERecordingCancelled();
   };
+  // Asked while a column is indexed, with the part of the work before it.
+  const auto goOn = [&] { return !progress || progress(done / total); };
   const std::vector<std::size_t> missing = CountMissing(recording);
   // The columns that leave out a sample take the times of their samples
   // first; then the time column goes, without a copy, to the others to
@@ -117,7 +119,7 @@ TPreparedRecording PrepareRecording(TRecording&& recording,
   const TSharedColumn shared(recording.Time.Take());
   for (std::size_t c = 0; c < columns; ++c) {
     if (missing[c] == 0) {
-      samples[c].Assign(shared, recording.Values[c].Take());
+      if (!samples[c].Assign(shared, recording.Values[c].Take(), goOn)) throw ERecordingCancelled();
       step(rows);
     }
     prepared.Series.push_back({std::move(recording.Names[c]), std::move(samples[c])});

@@ -215,21 +215,24 @@ void TSampleColumns::Assign(std::span<const double> x, std::span<const double> y
   }
 }
 
-void TSampleColumns::Assign(const TSharedColumn& x, TValueColumn&& y) {
+bool TSampleColumns::Assign(const TSharedColumn& x, TValueColumn&& y, const std::function<bool()>& goOn) {
   Check(x.Size(), y.Size());
   ReserveIndex(y.Size());
   std::shared_ptr<TValueColumn> column = x.FColumn;
   Clear();
-  if (!column) return;
+  if (!column) return true;
   FSharedX = std::move(column);
   FXColumn = FSharedX.get();
   FY = std::move(y);
   FOwnX = TValueColumn();
   // The index has its room: nothing below allocates.
-  IndexAll();
+  if (IndexAll(goOn)) return true;
+  y = std::move(FY);
+  Clear();
+  return false;
 }
 
-void TSampleColumns::IndexAll() {
+bool TSampleColumns::IndexAll(const std::function<bool()>& goOn) {
   const std::size_t count = Count();
   // Levels 0 to `parallel` are built a part of the samples at a time, each
   // part on one thread with all its levels: a part holds whole words of gap
@@ -272,8 +275,10 @@ void TSampleColumns::IndexAll() {
   const std::size_t parts = (count + PartSize - 1) / PartSize;
   std::vector<TPart> notes(parts);
   std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t p; (p = next++) < parts;) {
+  std::atomic<bool> stopped{false};
+  // The parts of one thread; this one asks goOn after each of its own.
+  const auto work = [&](bool asking) {
+    for (std::size_t p; !stopped && (p = next++) < parts;) {
       const std::size_t from = p * PartSize, to = std::min(count, from + PartSize);
       TPart& note = notes[p];
       ForRuns(*FXColumn, from, to, [&](const double* x, std::size_t n) {
@@ -285,6 +290,7 @@ void TSampleColumns::IndexAll() {
       for (std::size_t k = 0; k < levels && k <= parallel; ++k)
         for (std::size_t j = from >> (BlockBits + k); j < std::min(FLevels[k].Size(), to >> (BlockBits + k)); ++j)
           build(k, j);
+      if (asking && goOn && !goOn()) stopped = true;
     }
   };
   {
@@ -294,11 +300,12 @@ void TSampleColumns::IndexAll() {
         std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), 16, parts / 4});
     std::vector<std::jthread> helpers;
     try {
-      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, false);
     } catch (const std::system_error&) {
     }
-    work();
+    work(true);
   }
+  if (stopped) return false;
   for (std::size_t k = parallel + 1; k < levels; ++k)
     for (std::size_t j = 0; j < FLevels[k].Size(); ++j) build(k, j);
   for (const TPart& note : notes) {
@@ -306,6 +313,7 @@ void TSampleColumns::IndexAll() {
     FSortedX = FSortedX && note.Sorted && !(note.First < FLastX);
     FLastX = note.Last;
   }
+  return true;
 }
 
 void TSampleColumns::Assign(const TSharedColumn& x, std::span<const double> y) {

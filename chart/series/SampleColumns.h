@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "chart/series/RangeStats.h"
@@ -63,10 +65,28 @@ class TSampleColumns {
     double MaxY;
     bool Empty() const { return MinY > MaxY; }
   };
+  // An allocator for blocks whose resize leaves the new ones unwritten, so
+  // that their pages are first touched where they are filled, by the threads
+  // that index a long column at once.
+  template <class T>
+  struct TUnwrittenAllocator : std::allocator<T> {
+    using value_type = T;
+    TUnwrittenAllocator() = default;
+    template <class U>
+    TUnwrittenAllocator(const TUnwrittenAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+  };
   // One level of the index: its blocks, and a bit for each that holds a gap;
   // from level StatsLevel on also the moments of each block.
   struct TLevel {
-    std::vector<TBlock> Blocks;
+    std::vector<TBlock, TUnwrittenAllocator<TBlock>> Blocks;
     std::vector<std::uint64_t> Gaps;
     std::vector<TMoments> Moments;
     std::size_t Size() const { return Blocks.size(); }
@@ -126,9 +146,11 @@ class TSampleColumns {
   // std::invalid_argument; either error changes nothing.
   void Assign(const TSharedColumn& x, std::span<const double> y);
   // The same, taking the y values as they are: only the index is built, on
-  // several threads for long columns.
-  // Either error leaves y as it was.
-  void Assign(const TSharedColumn& x, TValueColumn&& y);
+  // several threads for long columns. Either error leaves y as it was.
+  // `goOn`, when given, is asked on the calling thread after every million
+  // samples or so: when it answers false the series is left empty, y as it
+  // was, and the call answers false.
+  bool Assign(const TSharedColumn& x, TValueColumn&& y, const std::function<bool()>& goOn = {});
   // This series' x as a column to share with others (Assign), without
   // copying it; the series goes on holding it.
   TSharedColumn ShareX();
@@ -243,8 +265,8 @@ class TSampleColumns {
   // The same for a sortedness and last x that is not NaN of its own.
   static void NoteX(std::span<const double> x, bool& sorted, double& lastX);
   // Indexes all samples of columns without an index, on several threads
-  // when they are long.
-  void IndexAll();
+  // when they are long; false when `goOn` (see Assign) answered false.
+  bool IndexAll(const std::function<bool()>& goOn);
   // Indexes the blocks completed by samples added since the last call.
   void Extend();
   // Block j of level k > 0, from the two blocks below it: its extremes, its

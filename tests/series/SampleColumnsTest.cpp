@@ -474,6 +474,24 @@ TEST(SharedColumn, ALongColumnIsIndexedOnThreadsAsACopyIs) {
     second.Append(static_cast<double>(n) - 0.5, 1);
     EXPECT_EQ(second.SortedX(), variant != 1);
   }
+
+  // Stopped on the way: the series empty, the y column back as it was.
+  TSampleColumns first;
+  first.Assign(c.X, std::vector<double>(n, 0));
+  TValueColumn y;
+  y.Reserve(n);
+  y.Append(c.Y);
+  const double* const where = y.At(0);
+  int asked = 0;
+  TSampleColumns stopped;
+  EXPECT_FALSE(stopped.Assign(first.ShareX(), std::move(y), [&] { return ++asked < 2; }));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(stopped.Count(), 0u);
+  EXPECT_TRUE(stopped.Levels().empty() || stopped.Levels()[0].Size() == 0);
+  ASSERT_EQ(y.Size(), n);
+  EXPECT_EQ(y.At(0), where);
+  EXPECT_TRUE(stopped.Assign(first.ShareX(), std::move(y), [] { return true; }));
+  ExpectSameAsCopied(stopped, c.X, c.Y, "after a stop");
 }
 
 // Series that append the same rows one after another, singly or in pieces
