@@ -156,6 +156,32 @@ constexpr int LegendNameWidth = 180;
 // A sample alone between gaps is a dot this wide, to be seen beside lines of
 // one pixel.
 constexpr int LoneSampleWidth = 3;
+// A series that covers this share of its axis's height, on average over the
+// time shown, is drawn behind the others; the share is taken in this many
+// stretches of time.
+constexpr double FillingShare = 0.2;
+constexpr int FillStretches = 64;
+
+// The share of the height of its layer that a series covers on average over
+// the time shown, from its index; 0 where that cannot be told cheaply
+// (unsorted x, logarithmic or empty ranges).
+double FilledShare(const TCustomPlotix& chart, const TDataSeries& series) {
+  const TScaleProps& x = *chart.XScaleProps(series.Layer());
+  const TScaleProps& y = *chart.YScaleProps(series.Layer());
+  const double xLow = static_cast<double>(x.RangeLow()), xHigh = static_cast<double>(x.RangeHigh());
+  const double yLow = static_cast<double>(std::min(y.RangeLow(), y.RangeHigh()));
+  const double yHigh = static_cast<double>(std::max(y.RangeLow(), y.RangeHigh()));
+  if (!series.Samples().SortedX() || x.Logarithmic() || y.Logarithmic() || !(xHigh != xLow) || !(yHigh > yLow))
+    return 0;
+  double covered = 0;
+  for (int k = 0; k < FillStretches; ++k) {
+    const TRangeStats stretch = series.Samples().RangeStats(xLow + (xHigh - xLow) * k / FillStretches,
+                                                            xLow + (xHigh - xLow) * (k + 1) / FillStretches);
+    if (stretch.Count == 0) continue;
+    covered += std::clamp((std::min(stretch.Max, yHigh) - std::max(stretch.Min, yLow)) / (yHigh - yLow), 0.0, 1.0);
+  }
+  return covered / FillStretches;
+}
 
 }  // namespace
 
@@ -242,6 +268,7 @@ std::vector<std::string> TRecordingView::PutOnRight(const std::vector<std::strin
   ApplyLayout();
   FitValueAxes();
   FitMargins(true);
+  PutFillingSeriesBehind();
   return unknown;
 }
 
@@ -265,6 +292,7 @@ void TRecordingView::MoveToOtherAxis(int series) {
   ApplyLayout();
   FitValueAxes();
   FitMargins(true);
+  PutFillingSeriesBehind();
 }
 
 void TRecordingView::SetLanes(bool value) {
@@ -307,6 +335,15 @@ void TRecordingView::ShowWholeData() {
   FitWholeData();
   if (FLanes) FChart.FitLanes();
   FitMargins(true);
+  PutFillingSeriesBehind();
+}
+
+void TRecordingView::PutFillingSeriesBehind() {
+  for (int i = 0; i < FChart.SeriesCount(); ++i) {
+    TDataSeries& series = FChart.Series(i);
+    const double share = FilledShare(FChart, series);
+    series.SetDrawOrder(share >= FillingShare ? -static_cast<int>(share * 1000) : 0);
+  }
 }
 
 void TRecordingView::FitWholeData() {

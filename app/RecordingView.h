@@ -94,7 +94,10 @@ class TRecordingView {
   void SetLanes(bool value);
 
   // Fits the time axis to all series and each value axis to its own, and
-  // the margins to the labels, with one repaint.
+  // the margins to the labels, with one repaint. Series that then fill much
+  // of the chart area (a dense sawtooth, noise) are drawn behind the others,
+  // those that fill most furthest behind, so that they hide no line; the
+  // others keep their order.
   void ShowWholeData();
   // Widens the margins where the labels of the present ranges need more room
   // (and, when `shrink`, narrows them to what they need), so that no label
@@ -120,6 +123,7 @@ class TRecordingView {
   void FitValueAxes();
   void FitWholeData();
   void ApplyLayout();
+  void PutFillingSeriesBehind();
 
   TCustomPlotix& FChart;
   std::vector<std::string> FFiles;

@@ -67,6 +67,12 @@ void TDataSeries::SetDotWidth(int value) {
   Changed();
 }
 
+void TDataSeries::SetDrawOrder(int value) {
+  if (value == FDrawOrder) return;
+  FDrawOrder = value;
+  Changed();
+}
+
 void TDataSeries::SetLineStyle(TPenStyle value) {
   FLineStyle = value;
   Changed();

@@ -100,6 +100,12 @@ class TDataSeries {
   void SetDotWidth(int value);
   TPenStyle LineStyle() const { return FLineStyle; }
   void SetLineStyle(TPenStyle value);
+  // When it is drawn among the chart's series laid over each other: those of
+  // a lower draw order first, those of the same in the chart's order. All
+  // are 0 unless set, so that series are drawn in the chart's order; lanes
+  // do not overlap and ignore it.
+  int DrawOrder() const { return FDrawOrder; }
+  void SetDrawOrder(int value);
   // The mark symbol (see DrawMark) of the kinds with marks; 0 draws none.
   std::uint8_t MarkStyle() const { return FMarkStyle; }
   void SetMarkStyle(std::uint8_t value);
@@ -131,6 +137,7 @@ class TDataSeries {
   TColor FColor = clBlack;
   int FLineWidth = 1;
   int FDotWidth = 0;
+  int FDrawOrder = 0;
   TPenStyle FLineStyle = psSolid;
   std::uint8_t FMarkStyle = 3;
   TSeriesKind FKind = skLine;

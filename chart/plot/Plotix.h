@@ -842,6 +842,8 @@ class TCustomPlotix : public TCustomControl {
   // What a series draws, kept between paints so that a paint allocates nothing.
   TSeriesPolylines FSeriesLines;
   std::vector<TPoint> FSeriesPoints;
+  // The series of a paint in the order they are drawn in.
+  std::vector<const TDataSeries*> FDrawnSeries;
   // The pixels of the chart area a series has put a mark on, and the words of
   // it set: clearing only those keeps a series of a few marks cheap.
   std::vector<std::uint64_t> FMarkSeen;

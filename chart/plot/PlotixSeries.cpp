@@ -229,12 +229,25 @@ void TCustomPlotix::DrawSeries(TCanvas& surface, int xOffset, int yOffset, bool 
   pen.SetMode(pmCopy);
   if (FLanes) {
     DrawLanes(surface, dx, dy, monochrome);
-  } else {
+  } else if (std::all_of(FSeries.begin(), FSeries.end(), [](const auto& s) { return s->DrawOrder() == 0; })) {
     // Indexed, since a series deleted meanwhile leaves the list shorter.
     for (std::size_t i = 0; i < FSeries.size(); ++i) {
       const TDataSeries& series = *FSeries[i];
       if (series.Visible() && LayerVisible(series.Layer()) && series.Count() > 0)
         DrawOneSeries(surface, series, dx, dy, monochrome);
+    }
+  } else {
+    // By draw order, then in the chart's order. A series deleted meanwhile
+    // lives on among the retired ones until the paint ends, and is not drawn.
+    FDrawnSeries.clear();
+    for (const auto& series : FSeries) FDrawnSeries.push_back(series.get());
+    std::stable_sort(FDrawnSeries.begin(), FDrawnSeries.end(),
+                     [](const TDataSeries* a, const TDataSeries* b) { return a->DrawOrder() < b->DrawOrder(); });
+    for (const TDataSeries* drawn : FDrawnSeries) {
+      const auto retired = [drawn](const auto& s) { return s.get() == drawn; };
+      if (std::any_of(FRetiredSeries.begin(), FRetiredSeries.end(), retired)) continue;
+      if (drawn->Visible() && LayerVisible(drawn->Layer()) && drawn->Count() > 0)
+        DrawOneSeries(surface, *drawn, dx, dy, monochrome);
     }
   }
   pen.SetWidth(savedWidth);

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -312,6 +313,27 @@ TEST_F(RecordingWindow, SeriesOfWidelyDifferentMagnitudesGoOnTwoAxes) {
   WaitForRead();
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_EQ(boxes.Texts()[0].toStdString(), "--right: no column is named \"nothing\"");
+}
+
+// A dense series that fills the chart area as a band is drawn behind a line
+// that comes before it, which stays in sight; moved to the other axis, it
+// stays behind.
+TEST_F(RecordingWindow, ASeriesThatFillsTheAreaIsDrawnBehindTheOthers) {
+  std::string text = "t,level,noise\n";
+  for (int i = 0; i < 20000; ++i)
+    text += std::to_string(i) + "," + std::to_string(50 + 10 * std::sin(i * 3e-4)) + "," + (i % 2 ? "0" : "100") + "\n";
+  form->OpenRecordings({Write("noisy.csv", text)});
+  WaitForRead();
+  TPlotix& chart = Chart();
+  ASSERT_EQ(chart.SeriesCount(), 2);
+  EXPECT_EQ(chart.Series(0).DrawOrder(), 0);
+  EXPECT_LT(chart.Series(1).DrawOrder(), 0);
+  for (const double t : {2000.5, 9000.5, 15000.5})
+    EXPECT_TRUE(DrawnNear(*form->Plotix1Widget(), chart, 0, t, 50 + 10 * std::sin(t * 3e-4))) << t;
+  form->View().MoveToOtherAxis(1);
+  EXPECT_EQ(chart.Series(1).Layer(), 2);
+  EXPECT_LT(chart.Series(1).DrawOrder(), 0);
+  EXPECT_TRUE(DrawnNear(*form->Plotix1Widget(), chart, 0, 9000.5, 50 + 10 * std::sin(9000.5 * 3e-4)));
 }
 
 // L puts each series in a band of its own and back; the context menu does

@@ -924,6 +924,26 @@ TEST_F(SeriesDrawing, OrderLayersAndMonochrome) {
   EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clRed), 0);
 }
 
+// Series laid over each other are drawn by their draw order, and in the
+// chart's order where it is the same, whatever their layers.
+TEST_F(SeriesDrawing, DrawOrder) {
+  TDataSeries& red = Add(skLine, clRed, {0, 210}, {70, 70});
+  TDataSeries& green = Add(skLine, clGreen, {0, 210}, {70, 70});
+  TDataSeries& blue = Add(skLine, clBlue, {0, 210}, {70, 70});
+  EXPECT_EQ(At(50, 70), clBlue);
+  blue.SetDrawOrder(-1);
+  EXPECT_EQ(At(50, 70), clGreen);
+  green.SetDrawOrder(-1);
+  EXPECT_EQ(At(50, 70), clRed);
+  red.SetDrawOrder(-2);
+  EXPECT_EQ(At(50, 70), clBlue);
+  green.SetLayer(2);
+  chart.SetLayerRanges(2, 0, 0, 210, 140);
+  EXPECT_EQ(At(50, 70), clBlue);
+  blue.SetDrawOrder(-3);
+  EXPECT_EQ(At(50, 70), clGreen);
+}
+
 // ---- Repaints and the API's errors ----
 
 TEST(SeriesRepaint, EveryChangeRepaintsOnceOrOncePerUpdate) {
@@ -1061,31 +1081,35 @@ TEST(SeriesBadInput, NoCrashNoNaNRangeNothingOutsideTheChartArea) {
 }
 
 TEST(SeriesBadInput, DeletingWhilePaintingFromEventHandlers) {
-  TPaintPlotix chart;
-  chart.Start();
-  const TColor colors[] = {clRed, clBlue, clGreen, clFuchsia};
-  for (const TColor color : colors) {
-    TDataSeries& series = chart.AddSeries();
-    series.SetColor(color);
-    series.SetName("s");
-    series.SetData(std::vector<double>{0, 1}, std::vector<double>{0, 1});
+  for (const bool ordered : {false, true}) {
+    TPaintPlotix chart;
+    chart.Start();
+    const TColor colors[] = {clRed, clBlue, clGreen, clFuchsia};
+    for (const TColor color : colors) {
+      TDataSeries& series = chart.AddSeries();
+      series.SetColor(color);
+      series.SetName("s");
+      series.SetData(std::vector<double>{0, 1}, std::vector<double>{0, 1});
+      // Drawn last first.
+      if (ordered) series.SetDrawOrder(-chart.SeriesCount());
+    }
+    chart.SetShowLegend(true);
+    chart.SetOnScalesRendered([&](TObject*, TCanvas&, int, int) {
+      if (chart.SeriesCount() == 4) chart.DeleteSeries(3);
+    });
+    chart.SetOnBeforeRenderData([&](TObject*, TCanvas&, int, int) {
+      if (chart.SeriesCount() == 3) chart.DeleteSeries(0);
+    });
+    chart.SetOnDataRendered([&](TObject*, TCanvas&, int, int) {
+      if (chart.SeriesCount() == 2 && chart.Series(0).Color() == clBlue) chart.ClearSeries();
+    });
+    chart.Paint();
+    EXPECT_EQ(chart.SeriesCount(), 0);
+    chart.SetOnDataRendered(nullptr);
+    chart.Paint();
+    EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clRed), 0);
+    EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clBlue), 0);
   }
-  chart.SetShowLegend(true);
-  chart.SetOnScalesRendered([&](TObject*, TCanvas&, int, int) {
-    if (chart.SeriesCount() == 4) chart.DeleteSeries(3);
-  });
-  chart.SetOnBeforeRenderData([&](TObject*, TCanvas&, int, int) {
-    if (chart.SeriesCount() == 3) chart.DeleteSeries(0);
-  });
-  chart.SetOnDataRendered([&](TObject*, TCanvas&, int, int) {
-    if (chart.SeriesCount() == 2 && chart.Series(0).Color() == clBlue) chart.ClearSeries();
-  });
-  chart.Paint();
-  EXPECT_EQ(chart.SeriesCount(), 0);
-  chart.SetOnDataRendered(nullptr);
-  chart.Paint();
-  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clRed), 0);
-  EXPECT_EQ(CountPixels(chart.ChartAreaBitmap(), clBlue), 0);
 }
 
 // A handler that changes the chart on every pass asks for a paint inside the
