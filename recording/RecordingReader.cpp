@@ -34,8 +34,12 @@ constexpr std::size_t kMaxRowBytes = std::size_t{8} << 20;
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 constexpr unsigned kMostThreads = 8;
 // A text that can be read anywhere is read on threads that each read their
-// own chunks of it, from after the first piece on, when this much is left.
+// own chunks of it, from after the first piece on, when this much is left:
+// unless told how many, a thread for every kParallelBytesEach of it (at
+// least 2, at most kMostParallelThreads), so that what the threads hold
+// stays small beside a short text's columns.
 constexpr std::uint64_t kLeastParallelBytes = std::uint64_t{4} << 20;
+constexpr std::uint64_t kParallelBytesEach = std::uint64_t{8} << 20;
 constexpr unsigned kMostParallelThreads = 16;
 
 // A part read on a thread of its own is no longer wanted.
@@ -143,8 +147,10 @@ void TRecordingReader::ReadRestInParallel(std::uint64_t size) {
   };
   TParallelRows rows;
   try {
-    rows = ReadRowsInParallel(FSource, FShape, FTaken, size, std::min(FThreads, kMostParallelThreads), *FColumns,
-                              report);
+    // As many as asked for; else one for every kParallelBytesEach.
+    std::uint64_t threads = std::min(FThreads, kMostParallelThreads);
+    if (FOptions.Threads == 0) threads = std::max<std::uint64_t>(2, std::min(threads, (size - FTaken) / kParallelBytesEach));
+    rows = ReadRowsInParallel(FSource, FShape, FTaken, size, static_cast<unsigned>(threads), *FColumns, report);
   } catch (TRefusal& refusal) {
     refusal.Line += FRows->FLine - 1;
     throw;

@@ -105,9 +105,9 @@ struct TReadOptions {
   // the read.
   std::function<bool(double)> Progress;
   // Threads that read parts of a long text at once: 0 for as many as the
-  // machine runs at once (at most 8 on the parts of a piece, 16 on the
-  // chunks of plain text); 1 reads on the calling thread alone. The result,
-  // and the first refusal, are the same.
+  // machine runs at once (at most 8 on the parts of a piece; on the chunks
+  // of plain text one for every 8 MiB of it, at most 16); 1 reads on the
+  // calling thread alone. The result, and the first refusal, are the same.
   unsigned Threads = 0;
   // The file is followed as it grows: a last line without its line end is
   // left for the follow to read once it has ended, instead of being read as
