@@ -225,8 +225,16 @@ bool TSampleColumns::Assign(const TSharedColumn& x, TValueColumn&& y, const std:
   FXColumn = FSharedX.get();
   FY = std::move(y);
   FOwnX = TValueColumn();
-  // The index has its room: nothing below allocates.
-  if (IndexAll(goOn)) return true;
+  // The index has its room; what else indexing takes is small.
+  bool done;
+  try {
+    done = IndexAll(goOn);
+  } catch (...) {
+    y = std::move(FY);
+    Clear();
+    throw;
+  }
+  if (done) return true;
   y = std::move(FY);
   Clear();
   return false;
