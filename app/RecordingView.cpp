@@ -5,14 +5,13 @@
 #include <atomic>
 #include <filesystem>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/AxisAssignment.h"
 #include "app/OnePaint.h"
 #include "chart/plot/Plotix.h"
+#include "platform/Threads.h"
 
 namespace plotix {
 namespace {
@@ -51,15 +50,7 @@ std::vector<std::size_t> CountMissing(const TRecording& recording) {
       missing[c] += n;
     }
   };
-  {
-    std::vector<std::jthread> helpers;
-    const std::size_t threads = std::min<std::size_t>(std::thread::hardware_concurrency(), runs * columns / 4);
-    try {
-      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(count);
-    } catch (const std::system_error&) {
-    }
-    count();
-  }
+  RunOnThreads(std::min<std::size_t>(MachineThreads(), runs * columns / 4), [&](bool) { count(); });
   return {missing.begin(), missing.end()};
 }
 
@@ -265,10 +256,7 @@ std::vector<std::string> TRecordingView::PutOnRight(const std::vector<std::strin
   TOnePaint paint(FChart);
   for (std::size_t i = 0; i < right.size(); ++i)
     FChart.Series(static_cast<int>(i)).SetLayer(right[i] ? RightLayer : LeftLayer);
-  ApplyLayout();
-  FitValueAxes();
-  FitMargins(true);
-  PutFillingSeriesBehind();
+  AxesChanged();
   return unknown;
 }
 
@@ -289,6 +277,10 @@ void TRecordingView::MoveToOtherAxis(int series) {
   if (!CanMoveToOtherAxis(series)) return;
   TOnePaint paint(FChart);
   FChart.Series(series).SetLayer(OnRight(series) ? LeftLayer : RightLayer);
+  AxesChanged();
+}
+
+void TRecordingView::AxesChanged() {
   ApplyLayout();
   FitValueAxes();
   FitMargins(true);

@@ -124,6 +124,9 @@ class TRecordingView {
   void FitWholeData();
   void ApplyLayout();
   void PutFillingSeriesBehind();
+  // After series moved between the value axes: both fitted anew, with the
+  // margins and the draw order.
+  void AxesChanged();
 
   TCustomPlotix& FChart;
   std::vector<std::string> FFiles;

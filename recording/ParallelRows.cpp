@@ -27,9 +27,6 @@ constexpr std::size_t kMostChunkBytes = std::size_t{1} << 20;
 // Read past a chunk at first, for the row it cuts off; more is read when
 // that row is longer.
 constexpr std::size_t kMarginBytes = std::size_t{16} << 10;
-// The longest row a chunk's thread reads; a longer one ends the rows here,
-// for the reader in order to refuse.
-constexpr std::size_t kMostRowBytes = std::size_t{8} << 20;
 
 // The rows are no longer wanted.
 struct TStopped {};
@@ -143,7 +140,7 @@ void TParallelReader::End(bool failed) {
 
 // Reads the rows that begin before `stop` from `at` on, or from the first
 // line start after `at` - 1 when `findLineStart`: more text as the last row
-// needs it, to kMostRowBytes. Where they begin is in `rows` before a row is
+// needs it, to kMaxRowBytes. Where they begin is in `rows` before a row is
 // read, for a refusal to tell.
 void TParallelReader::ReadChunk(TWorker& worker, std::uint64_t at, bool findLineStart, std::uint64_t stop,
                                 TChunkRows& rows) {
@@ -154,7 +151,7 @@ void TParallelReader::ReadChunk(TWorker& worker, std::uint64_t at, bool findLine
   bool atEnd = false;
   // Reads up to `wanted` more bytes; false when none came or none fit.
   const auto more = [&](std::size_t wanted) {
-    wanted = std::min(wanted, FChunkBytes + kMostRowBytes - have);
+    wanted = std::min(wanted, FChunkBytes + kMaxRowBytes - have);
     if (wanted == 0 || atEnd) return false;
     const std::size_t got = FSource.ReadAt(readFrom + have, text + have, wanted);
     have += got;
@@ -309,7 +306,7 @@ TParallelRows TParallelReader::Run(unsigned threads, const std::function<void(st
   std::vector<std::unique_ptr<TWorker>> workers;
   for (unsigned k = 0; k < threads; ++k)
     workers.push_back(std::make_unique<TWorker>(FShape, std::max(rowsPerChunk, TValueColumn::SegmentSize),
-                                                FChunkBytes + kMostRowBytes));
+                                                FChunkBytes + kMaxRowBytes));
   {
     std::vector<std::jthread> running;
     try {

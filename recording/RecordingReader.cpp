@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/LargePages.h"
+#include "platform/Threads.h"
 #include "recording/CellReader.h"
 #include "recording/GrowingFile.h"
 #include "recording/ParallelRows.h"
@@ -26,9 +27,6 @@ namespace {
 // The text is read in pieces of about this size; the rows of a piece that
 // the piece cuts off are read with the next one.
 constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
-// The longest row, quoted cells with line ends included, that may run from
-// one piece into the next.
-constexpr std::size_t kMaxRowBytes = std::size_t{8} << 20;
 // A piece is split into parts read on threads of their own, each at least
 // this long.
 constexpr std::size_t kPartBytes = std::size_t{1} << 20;
@@ -56,7 +54,7 @@ class TRecordingReader {
   TRecordingReader(TTextSource& source, const TReadOptions& options)
       : FSource(source),
         FOptions(options),
-        FThreads(options.Threads ? options.Threads : std::max(std::thread::hardware_concurrency(), 1u)) {}
+        FThreads(options.Threads ? options.Threads : MachineThreads()) {}
 
   TRecording Read();
 

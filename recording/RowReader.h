@@ -21,6 +21,9 @@ namespace plotix {
 
 // Progress is reported about this often, in bytes of text.
 inline constexpr std::size_t kProgressBytes = std::size_t{1} << 20;
+// The longest row, quoted cells with line ends included, that a read takes
+// from one piece of text into the next; a longer one is refused.
+inline constexpr std::size_t kMaxRowBytes = std::size_t{8} << 20;
 
 struct TColumns {
   TRecordingColumn Time;

@@ -1,6 +1,10 @@
 #pragma once
 // Where tests write their pictures and files: $PLOTIX_TEST_OUTPUT, or else a
-// folder in the temporary directory, never the directory a test runs in.
+// folder in the temporary directory, never the directory a test runs in; and
+// the temporary folders of single tests.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +24,19 @@ inline std::filesystem::path TestOutputDir() {
 
 inline std::string TestOutputPath(const std::string& name) {
   return (TestOutputDir() / name).string();
+}
+
+// An empty folder of the running test's own in the temporary directory,
+// named by `prefix`, the process and the test, so that neither two tests
+// nor two runs at once share one. The test removes it when done.
+inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      (prefix + "-" + std::to_string(getpid()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 }  // namespace plotix

@@ -8,14 +8,14 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/Threads.h"
 
 namespace plotix {
 namespace {
@@ -301,18 +301,9 @@ bool TSampleColumns::IndexAll(const std::function<bool()>& goOn) {
       if (asking && goOn && !goOn()) stopped = true;
     }
   };
-  {
-    // Long columns on as many threads as the machine runs at once, each
-    // with many parts; if no thread can start, this one does it all.
-    const std::size_t threads =
-        std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), 16, parts / 4});
-    std::vector<std::jthread> helpers;
-    try {
-      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, false);
-    } catch (const std::system_error&) {
-    }
-    work(true);
-  }
+  // Long columns on as many threads as the machine runs at once, each with
+  // many parts.
+  RunOnThreads(std::min<std::size_t>({MachineThreads(), 16, parts / 4}), work);
   if (stopped) return false;
   for (std::size_t k = parallel + 1; k < levels; ++k)
     for (std::size_t j = 0; j < FLevels[k].Size(); ++j) build(k, j);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
@@ -13,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/TestOutput.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ struct TRun {
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    FDir = fs::temp_directory_path() /
-           ("time-diagram-cli-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FDir);
-    fs::create_directories(FDir);
+    FDir = plotix::FreshTestFolder("time-diagram-cli");
   }
   void TearDown() override { fs::remove_all(FDir); }
 

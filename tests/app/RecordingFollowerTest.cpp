@@ -20,6 +20,7 @@
 #include "app/RecordingView.h"
 #include "chart/plot/Plotix.h"
 #include "platform/qt/ControlWidget.h"
+#include "tests/TestOutput.h"
 #include "tests/app/ChartPixels.h"
 
 using namespace plotix;
@@ -31,10 +32,7 @@ namespace fs = std::filesystem;
 class RecordingFollowerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FDir = fs::temp_directory_path() /
-           ("follower-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(FDir);
+    FDir = FreshTestFolder("follower");
     FPath = (FDir / "log.csv").string();
     auto owned = std::make_unique<TPlotix>(nullptr);
     chart = owned.get();

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -48,11 +47,7 @@ namespace fs = std::filesystem;
 class RecordingWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    FDir = fs::temp_directory_path() /
-           ("time-diagram-open-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FDir);
-    fs::create_directories(FDir);
+    FDir = FreshTestFolder("time-diagram-open");
     Day = Write("day.csv",
                 "time,temperature,pressure\n2024-03-15T00:00:00,12.5,1013\n"
                 "2024-03-15T12:00:00,19.5,1008\n2024-03-15T23:00:00,14.0,1011\n");

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestOutput.h"
+
 using namespace plotix;
 
 namespace {
@@ -30,10 +32,7 @@ bool SameValues(const A& a, const B& b) {
 class GrowingFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    FDir = std::filesystem::temp_directory_path() /
-           ("growing_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(FDir);
+    FDir = FreshTestFolder("growing_test");
     FPath = (FDir / "log.csv").string();
   }
   void TearDown() override {

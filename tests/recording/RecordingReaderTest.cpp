@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "tests/TestOutput.h"
 
 using namespace plotix;
 
@@ -601,10 +602,7 @@ TEST(RecordingReader, ReadsRowsAcrossThePiecesOfALongText) {
 class RecordingFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    FDir = std::filesystem::temp_directory_path() /
-           ("recording_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(FDir);
+    FDir = FreshTestFolder("recording_test");
   }
   void TearDown() override {
     std::error_code ignored;
