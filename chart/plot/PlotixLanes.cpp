@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/plot/FittedText.h"
 #include "chart/plot/Plotix.h"
 
 namespace plotix {
@@ -38,21 +39,9 @@ TLaneSlot LaneSlot(long long innerTop, long long rows, int lane, int count) {
 // than `width`; empty where not even the ellipsis fits.
 std::string Shortened(TCanvas& canvas, const std::string& text, int width) {
   if (canvas.TextWidth(text) <= width) return text;
-  static const std::string Ellipsis = "\u2026";
-  // The starts of the UTF-8 characters: a prefix ends before one of them.
-  std::vector<std::size_t> ends;
-  for (std::size_t i = 1; i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
-  std::size_t lo = 0, hi = ends.size();  // how many of them may be kept
-  while (lo < hi) {
-    const std::size_t mid = (lo + hi + 1) / 2;
-    if (canvas.TextWidth(text.substr(0, ends[mid - 1]) + Ellipsis) <= width)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  if (lo > 0) return text.substr(0, ends[lo - 1]) + Ellipsis;
-  return canvas.TextWidth(Ellipsis) <= width ? Ellipsis : std::string();
+  const std::size_t kept = FittingStart(canvas, text, width);
+  if (kept > 0) return text.substr(0, kept) + std::string(Ellipsis);
+  return canvas.TextWidth(Ellipsis) <= width ? std::string(Ellipsis) : std::string();
 }
 
 // A band's edge value, with the decimals that tell its ends apart.
@@ -169,8 +158,9 @@ void TCustomPlotix::DrawLaneNames(TCanvas& surface) {
     const int height = band.Bottom - band.Top;
     if (height < textHeight) continue;
     const TDataSeries& series = *lanes[lane];
-    double low, high;
-    if (height >= 3 * textHeight && LaneRange(lane, low, high)) {
+    long double fittedLow, fittedHigh;
+    if (height >= 3 * textHeight && LaneFit(series, fittedLow, fittedHigh)) {
+      const double low = static_cast<double>(fittedLow), high = static_cast<double>(fittedHigh);
       surface.Font().SetColor(Font().Color());
       surface.SetTextAlign(taRight | taTop);
       surface.TextOut(ChartLeft() - ValueInset, band.Top, Shortened(surface, LaneValue(high, high - low), width));

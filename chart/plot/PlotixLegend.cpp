@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/base/Primitives.h"
+#include "chart/plot/FittedText.h"
 #include "chart/plot/Plotix.h"
 #include "chart/plot/SeriesMark.h"
 
@@ -28,35 +29,12 @@ constexpr int LegendGap = 6;  // between sample and name
 constexpr long long LegendFixedWidth = 2 * LegendPadding + LegendSampleLength + LegendGap + 2;
 constexpr long long NoLimit = std::numeric_limits<long long>::max();
 
-constexpr std::string_view Ellipsis = "\u2026";
-
-bool ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // The text as wide as `limit` at most: whole, or its longest start before a
 // code point, with an ellipsis. An ellipsis alone where not even that fits.
 std::string FittedText(TCanvas& canvas, std::string_view text, long long limit, bool& shortened) {
   shortened = canvas.TextWidth(text) > limit;
   if (!shortened) return std::string(text);
-  // The start of the code point a byte belongs to.
-  const auto start = [&](std::size_t i) {
-    while (i > 0 && ContinuationByte(text[i])) --i;
-    return i;
-  };
-  // A start kept with the ellipsis grows no narrower as it grows longer, so
-  // halving finds the longest that fits: `low` fits (or is empty), `high` not.
-  std::size_t low = 0;
-  std::size_t high = text.size();
-  std::string candidate;
-  while (high - low > 1) {
-    const std::size_t mid = low + (high - low) / 2;
-    candidate.assign(text.substr(0, start(mid)));
-    candidate += Ellipsis;
-    if (canvas.TextWidth(candidate) <= limit)
-      low = mid;
-    else
-      high = mid;
-  }
-  std::string_view kept = text.substr(0, start(low));
+  std::string_view kept = text.substr(0, FittingStart(canvas, text, limit));
   while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
   std::string fitted(kept);
   fitted += Ellipsis;
